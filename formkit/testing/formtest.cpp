@@ -1,0 +1,115 @@
+#include "formtest.h"
+
+#include "events.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+
+namespace formtest {
+
+void prepare() {
+    formkit::prepare_application();
+}
+
+QWidget* try_find(const QString& name, QObject* root) {
+    if (root) {
+        if (root->objectName() == name && root->isWidgetType()) return static_cast<QWidget*>(root);
+        return root->findChild<QWidget*>(name);
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name) return top;
+        if (QWidget* w = top->findChild<QWidget*>(name)) return w;
+    }
+    return nullptr;
+}
+
+QWidget* find_widget(const QString& name, QObject* root) {
+    QWidget* w = try_find(name, root);
+    if (!w) throw std::runtime_error("no control named " + name.toStdString());
+    return w;
+}
+
+void activate(QWidget* window) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window, 2000);
+}
+
+static QWidget* key_target(QWidget* box) {
+    return box;
+}
+
+void type(QWidget* box, const QString& text) {
+    box->setFocus(Qt::TabFocusReason);
+    QWidget* target = key_target(box);
+    for (QChar ch : text) {
+        const QString s(ch);
+        if (ch.unicode() < 128) {
+            QTest::keyClicks(target, s);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, s);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, s);
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+        }
+    }
+}
+
+void clear(QWidget* box) {
+    box->setFocus(Qt::TabFocusReason);
+    QWidget* target = key_target(box);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+}
+
+void retype(QWidget* box, const QString& text) {
+    clear(box);
+    type(box, text);
+}
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void choose(QComboBox* box, const QString& item) {
+    const int row = box->findText(item);
+    if (row < 0) throw std::runtime_error("no item " + item.toStdString() + " in " + box->objectName().toStdString());
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTest::qWaitForWindowExposed(view->window(), 1000);
+    const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (view->isVisible()) box->hidePopup();
+}
+
+QString text(const QWidget* w) { return formkit::text(w); }
+
+Messages::Messages() {
+    formkit::set_message_responder([this](const formkit::Message& m) {
+        seen.append(m);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    });
+}
+
+Messages::~Messages() { formkit::set_message_responder({}); }
+
+InTempDir::InTempDir() : before_(QDir::currentPath()) {
+    if (!dir_.isValid() || !QDir::setCurrent(dir_.path()))
+        throw std::runtime_error("cannot enter a temporary directory");
+}
+
+InTempDir::~InTempDir() { QDir::setCurrent(before_); }
+
+bool screenshot(QWidget* w, const QString& file) {
+    return w->grab().save(file);
+}
+
+}  // namespace formtest

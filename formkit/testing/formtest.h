@@ -1,0 +1,73 @@
+// The fixture every form test shares: a prepared application, controls found
+// by their names, and a user's typing, clicking and choosing as real events.
+#pragma once
+
+#include "platform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace formtest {
+
+// Right to left and fonts, as main does; call from initTestCase.
+void prepare();
+
+// A control by its objectName, searched in `root` or in every top-level
+// window; throws when there is none, so the test fails with its name.
+QWidget* find_widget(const QString& name, QObject* root = nullptr);
+template <class T = QWidget>
+T* find(const QString& name, QObject* root = nullptr) {
+    T* t = qobject_cast<T*>(find_widget(name, root));
+    if (!t) throw std::runtime_error("control of another kind: " + name.toStdString());
+    return t;
+}
+// Same, but nullptr when there is none.
+QWidget* try_find(const QString& name, QObject* root = nullptr);
+
+// Shows a top-level window and waits until it is active (focus works then).
+void activate(QWidget* window);
+
+// Typing into a box: one key event per character (Arabic too).
+void type(QWidget* box, const QString& text);
+// Selects all and deletes it with the keyboard.
+void clear(QWidget* box);
+void retype(QWidget* box, const QString& text);
+// A left-button click in the middle of a control.
+void click(QWidget* w);
+// Opens the list of a combo box and clicks the item with that text.
+void choose(QComboBox* box, const QString& item);
+// The text the user reads.
+QString text(const QWidget* w);
+
+// Records the message boxes and answers them; the next answers are taken
+// from `answers` (true for Yes), then Yes.
+class Messages {
+public:
+    Messages();
+    ~Messages();
+    QList<formkit::Message> seen;
+    QList<bool> answers;
+};
+
+// A temporary directory made the current one for the life of the object.
+class InTempDir {
+public:
+    InTempDir();
+    ~InTempDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+private:
+    QTemporaryDir dir_;
+    QString before_;
+};
+
+// Saves a picture of a window (for looking at under xvfb-run).
+bool screenshot(QWidget* w, const QString& file);
+
+}  // namespace formtest

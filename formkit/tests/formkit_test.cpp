@@ -1,0 +1,136 @@
+// The event mapping every form relies on, seen through real key and mouse
+// events.
+#include "events.h"
+#include "form.h"
+#include "formtest.h"
+#include "windows.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+using namespace formkit;
+
+class FormkitTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<Form> form;
+    int changes = 0, clicks = 0;
+
+    void make() {
+        form = std::make_unique<Form>();
+        form->setObjectName("probe");
+        form->set_design_size(6000, 3000);
+        form->build({
+            {.name = "txt1", .kind = Kind::TextBox, .x = 120, .y = 120, .w = 1500, .h = 400},
+            {.name = "Combo8", .kind = Kind::DropCombo, .x = 120, .y = 720, .w = 1500, .h = 400,
+             .caption = "10", .items = {"8", "10", "12"}},
+            {.name = "Combo1", .kind = Kind::DropList, .x = 2000, .y = 720, .w = 1500, .h = 400,
+             .items = {"6", "8"}},
+            {.name = "Check1", .kind = Kind::Toggle, .x = 120, .y = 1320, .w = 1500, .h = 400,
+             .caption = "toggle"},
+            {.name = "opt(0)", .kind = Kind::Option, .x = 2000, .y = 1320, .w = 1500, .h = 400, .group = "opt"},
+            {.name = "opt(1)", .kind = Kind::Option, .x = 2000, .y = 1920, .w = 1500, .h = 400, .group = "opt"},
+        });
+        changes = clicks = 0;
+        formtest::activate(form.get());
+    }
+
+private slots:
+    void initTestCase() { formtest::prepare(); }
+
+    void changeFiresOnlyOnRealChanges() {
+        make();
+        on_change(form->edit("txt1"), [this] { ++changes; });
+        on_change(form->combo("Combo8"), [this] { ++changes; });
+        formtest::type(form->edit("txt1"), "5");
+        QCOMPARE(changes, 1);
+        set_text(form->edit("txt1"), "5");  // the text it holds: no event
+        QCOMPARE(changes, 1);
+        set_text(form->combo("Combo8"), "12");
+        QCOMPARE(changes, 2);
+        set_text(form->combo("Combo8"), "12");
+        QCOMPARE(changes, 2);
+    }
+
+    void listClickIsAChoiceNotATypedReturn() {
+        make();
+        auto* box = form->combo("Combo8");
+        on_click(box, [this] { ++clicks; });
+        formtest::retype(box, "12");
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(box->currentText(), QString("12"));
+        formtest::choose(box, "8");
+        QCOMPARE(clicks, 1);
+        QCOMPARE(box->currentText(), QString("8"));
+    }
+
+    void dropListStartsWithNothingChosen() {
+        make();
+        QCOMPARE(form->combo("Combo1")->currentText(), QString());
+        formtest::choose(form->combo("Combo1"), "8");
+        QCOMPARE(text(form->combo("Combo1")), QString("8"));
+    }
+
+    void toggleSetByTheProgramRaisesItsClick() {
+        make();
+        auto* t = form->button("Check1");
+        on_click(t, [this] { ++clicks; });
+        t->setProperty("toggleValue", 2);
+        set_toggle_value(t, 0);
+        QCOMPARE(clicks, 1);
+        set_toggle_value(t, 0);
+        QCOMPARE(clicks, 1);
+        formtest::click(t);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(toggle_value(t), 1);
+        formtest::click(t);
+        QCOMPARE(toggle_value(t), 0);
+    }
+
+    void optionsStartUncheckedAndExclude() {
+        make();
+        auto* a = form->button("opt(0)");
+        auto* b = form->button("opt(1)");
+        QVERIFY(!a->isChecked() && !b->isChecked());
+        formtest::click(a);
+        formtest::click(b);
+        QVERIFY(!a->isChecked() && b->isChecked());
+    }
+
+    void childUnloadIsImmediate() {
+        QMdiArea area;
+        int made = 0;
+        Child child(&area, [&] { ++made; auto* w = new QWidget; w->setObjectName("kid"); return w; });
+        child.show();
+        QVERIFY(child.loaded());
+        child.unload();
+        QVERIFY(!child.loaded());
+        QVERIFY(!area.findChild<QWidget*>("kid"));
+        child.maximise();
+        QCOMPARE(made, 2);
+        QVERIFY(child.window()->close());  // the user's close box
+        QCoreApplication::processEvents();
+        QVERIFY(!child.loaded());
+    }
+
+    void dialogSlotKeepsOneCopy() {
+        int made = 0;
+        DialogSlot slot([&] { ++made; auto* d = new QLineEdit; d->setObjectName("dlg"); return d; });
+        auto* first = slot.show();
+        QCOMPARE(slot.show(), first);
+        QCOMPARE(made, 1);
+        first->close();
+        QVERIFY(!slot.open());
+        slot.show();
+        QCOMPARE(made, 2);
+        slot.close();
+        QVERIFY(!slot.open());
+    }
+};
+
+QTEST_MAIN(FormkitTest)
+#include "formkit_test.moc"

@@ -1,0 +1,71 @@
+// Child windows of an MDI main window and modeless dialogs: loaded on first
+// use, unloaded at once (so a new load starts fresh), as both programs do.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QMdiArea;
+
+namespace formkit {
+
+// A subwindow that says at once when it is closed, before its deletion,
+// which Qt defers.
+class ChildWindow : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+    std::function<void()> on_unload;
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+// One child form of an MDI main window.
+class Child {
+public:
+    using Factory = std::function<QWidget*()>;
+    Child(QMdiArea* area, Factory make, Qt::WindowFlags flags = {});
+
+    bool loaded() const { return !window_.isNull(); }
+    QWidget* form() const { return loaded() ? window_->widget() : nullptr; }
+    QMdiSubWindow* window() const { return window_.data(); }
+
+    QWidget* load();       // loads it hidden when it is not loaded
+    void show();           // loads, shows, in front, with the focus
+    void maximise();       // loads; maximised and in front
+    void minimise();       // loads; minimised
+    void set_enabled();    // loads; nothing else (forms are never disabled)
+    void unload();         // asks the form to close, then deletes it at once
+
+private:
+    QMdiArea* area_;
+    Factory make_;
+    Qt::WindowFlags flags_;
+    QPointer<ChildWindow> window_;
+};
+
+// A fixed-border modeless dialog: no minimise or maximise button, no
+// task-bar entry, client area of the given design size in twips.
+void style_dialog(QWidget* dialog, int w_twips, int h_twips);
+void centre_on_screen(QWidget* w);
+
+// The one copy of a modeless dialog of a form.
+class DialogSlot {
+public:
+    using Factory = std::function<QWidget*()>;
+    explicit DialogSlot(Factory make) : make_(std::move(make)) {}
+    bool open() const { return !dialog_.isNull() && !closing_; }
+    QWidget* dialog() const { return open() ? dialog_.data() : nullptr; }
+    // Opens it empty and centred, or brings the open one to the front.
+    QWidget* show();
+    // Unloads it at once, losing what was typed; nothing when it is closed.
+    void close();
+private:
+    Factory make_;
+    QPointer<QWidget> dialog_;
+    bool closing_ = false;
+};
+
+}  // namespace formkit

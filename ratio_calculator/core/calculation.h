@@ -1,0 +1,37 @@
+// What the four Kestrum calculators share: how a press reads its texts and
+// how its results are shown.
+#pragma once
+
+#include "numtext.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ratio {
+
+// A required input is missing when its text has no characters at all; a
+// text of blanks is not empty.
+inline bool any_empty(std::initializer_list<std::string_view> texts) {
+    for (auto t : texts)
+        if (t.empty()) return true;
+    return false;
+}
+
+inline double read(std::string_view text) { return numtext::leading_number(text); }
+
+// Every Kestrum result goes through the picture "  0.00  ".
+inline std::string shown(double value) { return numtext::picture(value, 2); }
+
+// A steel ratio exists only over a volume that is not zero; without one the
+// ratio box shows an empty text.
+inline std::optional<double> ratio_of(double mass, double volume) {
+    if (volume == 0) return std::nullopt;
+    return mass / volume;
+}
+inline std::string shown(const std::optional<double>& value) {
+    return value ? shown(*value) : std::string();
+}
+
+}  // namespace ratio

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <sys/types.h>
 
 namespace slabfile {
 
@@ -21,33 +21,52 @@ inline constexpr const char* temp_name = "all.tmp";
 using Record = std::array<std::string, field_count>;
 
 // A text as a stored field: Windows-1256, its first 40 characters,
-// padded with blanks to exactly 40 bytes.
+// padded with blanks to exactly 40 bytes. A character the code page lacks
+// is stored as its usual equivalent (Arabic-Indic digits as 0-9, ...), or
+// else as "?", as is each broken piece of invalid UTF-8.
 std::string encode_field(std::string_view utf8);
 // A stored field (up to 40 bytes) back to UTF-8, leading and trailing blanks
-// removed.
+// removed. NUL bytes, the fill of files grown by other programs, read as
+// blanks.
 std::string decode_field(std::string_view bytes);
 
 // The system calls the record file makes. Tests put in one that fails a
-// chosen call; the program uses real_file_system().
+// chosen call; the program uses real_file_system(). A failing call returns
+// -1 (exists: false) and leaves its cause in errno. Offsets and byte counts
+// are 64-bit on every platform.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    // flags and mode as for POSIX open (O_RDWR, O_CREAT, O_TRUNC, ...).
     virtual int open(const std::string& path, int flags, int mode);
-    virtual ssize_t pread(int fd, void* buf, size_t n, off_t at);
-    virtual ssize_t pwrite(int fd, const void* buf, size_t n, off_t at);
-    virtual int ftruncate(int fd, off_t length);
+    virtual std::int64_t pread(int fd, void* buf, std::size_t n, std::int64_t at);
+    virtual std::int64_t pwrite(int fd, const void* buf, std::size_t n, std::int64_t at);
     virtual int fsync(int fd);
     virtual int close(int fd);
+    // Replaces `to` by `from` in one step (`to` may exist).
     virtual int rename(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
-    virtual off_t size(int fd);  // -1 on failure
+    virtual std::int64_t size(int fd);  // -1 on failure
+    // False only when the path surely does not exist.
     virtual bool exists(const std::string& path);
+    // Makes the renames in a directory durable.
+    virtual int sync_directory(const std::string& directory);
 };
 FileSystem& real_file_system();
 
 // What failed, for the message the slab form shows.
+// Open: all.rnf (or a fresh all.tmp) could not be opened or created.
+// Read, Write, Size: reading, writing or measuring a file failed.
+// Sync: all.tmp did not reach the disk. Replace: all.tmp could not take the
+// place of all.rnf (at a deletion, or all.tmp left by one at open).
+// NotOpen: no open record file. A record number out of range fails as Read
+// or Write with EINVAL.
 enum class Failure { None, Open, Read, Write, Sync, Size, Replace, NotOpen };
 
+// When a rename went through but the directory sync after it failed, the
+// call reports failure None with that errno in `error`: the file was
+// replaced and every record is safe; only a power cut could still bring the
+// file as it was before back.
 struct Status {
     Failure failure = Failure::None;
     int error = 0;  // errno of the failing call
@@ -78,16 +97,18 @@ public:
     // Record n, counted from 1. A record beyond the end reads as twelve
     // empty fields; one cut short reads its bytes, the missing ones blank.
     Status read(int n, Record& out) const;
-    // Writes record n; beyond the end the file grows.
+    // Writes record n; beyond the end the file grows (bytes between the old
+    // end and the record become blanks).
     Status write(int n, const Record& record);
     // Removes record n of 1..record_count: the other records are copied
     // into a fresh all.tmp, which is synced and then renamed over all.rnf
-    // in one step; the new file is open afterwards. On any failure all.rnf
-    // stays as it was, and open.
+    // in one step; the new file is open afterwards. At no moment is there
+    // no all.rnf. On any failure all.rnf stays as it was, and open.
     Status remove(int n, int record_count);
 
 private:
     std::string path(const char* name) const;
+    Status reopen_after(Status failed);
     std::string dir_;
     FileSystem& fs_;
     int fd_ = -1;

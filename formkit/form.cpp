@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -124,6 +127,42 @@ private:
     int width_;
 };
 
+// A push button whose caption wraps onto several lines, spaced by the
+// caption font's own line height so that Arabic fallback glyphs do not push
+// the lines apart; text() stays the caption as written.
+class WrapButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+
+        const QRectF r = QRectF(rect()).adjusted(4, 2, -4, -2);
+        QTextLayout layout(text(), font());
+        QTextOption o(Qt::AlignHCenter);
+        o.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(o);
+        const qreal step = fontMetrics().height();
+        qreal y = 0, last = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(r.width());
+            line.setPosition(QPointF(0, y));
+            last = line.height();
+            y += step;
+        }
+        layout.endLayout();
+        const qreal height = y > 0 ? y - step + last : 0;
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::ButtonText));
+        layout.draw(&p, QPointF(r.left(), r.top() + (r.height() - height) / 2));
+    }
+};
+
 void set_colors(QWidget* w, const Ctl& c) {
     if (!c.fg && !c.bg) return;
     QPalette pal = w->palette();
@@ -193,7 +232,7 @@ void Form::build(const std::vector<Ctl>& table) {
         case Kind::Button:
         case Kind::Toggle:
         case Kind::Option: {
-            auto* b = new QPushButton(c.caption, parent);
+            auto* b = c.wrap ? new WrapButton(c.caption, parent) : new QPushButton(c.caption, parent);
             b->setAutoDefault(false);
             b->setDefault(false);
             if (c.kind != Kind::Button) b->setCheckable(true);

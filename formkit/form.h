@@ -83,7 +83,7 @@ struct Ctl {
     bool visible = true;
     bool enabled = true;
     bool border = false;   // single border around a label or frame
-    bool wrap = false;     // label text wraps
+    bool wrap = false;     // label or button caption wraps
     int x2 = 0, y2 = 0;    // end of a Line, twips
     QColor line_color = Qt::black;
     int line_width = 1;    // pixels

@@ -84,7 +84,8 @@ void choose(QComboBox* box, const QString& item) {
     QTest::qWaitForWindowExposed(view->window(), 1000);
     const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
     view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
+    // An item can be drawn wider than a narrow list's viewport: click inside it.
+    const QPoint at = view->visualRect(index).intersected(view->viewport()->rect()).center();
     QTest::mouseMove(view->viewport(), at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     if (view->isVisible()) box->hidePopup();

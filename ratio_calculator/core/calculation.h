@@ -34,4 +34,25 @@ inline std::string shown(const std::optional<double>& value) {
     return value ? shown(*value) : std::string();
 }
 
+// What one press of a calculate button did, for the calculators whose only
+// way to stop is an empty required input.
+template <class Shown>
+struct Press {
+    enum class Outcome {
+        MissingInput,  // a required text is empty: nothing changes
+        Computed,      // `shown` holds the new results
+    };
+    Outcome outcome = Outcome::MissingInput;
+    Shown shown;
+};
+
+// The slab calculators show the value itself rounded, without passing it
+// through its 15-digit decimal text first.
+inline std::string shown_direct(double value) {
+    return numtext::picture(value, 2, numtext::Step::Direct);
+}
+inline std::string shown_direct(const std::optional<double>& value) {
+    return value ? shown_direct(*value) : std::string();
+}
+
 }  // namespace ratio

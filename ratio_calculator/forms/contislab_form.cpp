@@ -1,9 +1,143 @@
 #include "contislab_form.h"
 
+#include "bar_unit_weights.h"
+#include "events.h"
+#include "pictures.h"
+
+#include <QPushButton>
+
 namespace kestrum {
+
+using namespace formkit;
+
+namespace {
+
+const QColor heading_colour(192, 64, 0);
+const QColor grey(128, 128, 128);
+
+QStringList diameters() {
+    QStringList items;
+    for (const char* d : diameter_items) items << QString::fromLatin1(d);
+    return items;
+}
+
+Ctl label(int index, int x, int y, int w, int h, const char* caption) {
+    return {.name = QString("Label1(%1)").arg(index), .kind = Kind::Label, .x = x, .y = y, .w = w,
+            .h = h, .caption = QString::fromUtf8(caption)};
+}
+Ctl heading(int index, int x, int y, int w, int h, const char* caption) {
+    return {.name = QString("Label1(%1)").arg(index), .kind = Kind::Label, .x = x, .y = y, .w = w,
+            .h = h, .caption = QString::fromUtf8(caption),
+            .font = {.family = "PT Bold Stars", .points = 15.75}, .align = Align::Center,
+            .fg = heading_colour};
+}
+Ctl typing(const char* name, int x, int y, int w) {
+    return {.name = name, .kind = Kind::EditBox, .x = x, .y = y, .w = w, .h = 405};
+}
+Ctl diameter_list(const char* name, int x, int y) {
+    return {.name = name, .kind = Kind::DropList, .x = x, .y = y, .w = 885, .h = 405, .items = diameters()};
+}
+Ctl output(const char* name, int x, int y) {
+    return {.name = name, .kind = Kind::TextBox, .x = x, .y = y, .w = 1000, .h = 400, .align = Align::Center};
+}
+
+std::vector<Ctl> table() {
+    const std::vector<Ctl> controls{
+        heading(0, 7920, 660, 3480, 615, "ابعاد البلاطة الكابولية"),
+        heading(1, 2280, 660, 3480, 615, "  تسليح البلاطة الكابوليه"),
+
+        typing("Combo1", 7680, 2160, 1000),
+        label(2, 8820, 2160, 2520, 405, "الطول         ( بالمتر ) ="),
+        typing("Combo2", 7680, 2760, 1000),
+        label(3, 8820, 2760, 2520, 405, "العرض       ( بالمتر )  ="),
+        typing("Combo3", 7680, 3360, 1000),
+        label(4, 8820, 3360, 2520, 405, "  سمك البلاطة ( بالمتر ) ="),
+
+        label(5, 4320, 1800, 2640, 405, "  تسليح الفرش ( الشوك )"),
+        typing("Combo4", 4080, 2400, 885),
+        label(6, 5100, 2400, 1920, 405, "  عدد الاسياخ / م ="),
+        diameter_list("Combo5", 4080, 3120),
+        label(7, 5100, 3120, 1920, 405, "   قطر الاسياخ ="),
+
+        label(8, 840, 1800, 2400, 405, "  تسليح الغطاء "),
+        typing("Combo6", 600, 2400, 885),
+        label(9, 1620, 2400, 1860, 405, "  عدد الاسياخ / م ="),
+        diameter_list("Combo7", 600, 3120),
+        label(10, 1620, 3120, 1860, 405, "    قطر الاسياخ ="),
+
+        {.name = "cmd1", .kind = Kind::Button, .x = 8640, .y = 4440, .w = 1815, .h = 735,
+         .caption = "  نسبة الحديد"},
+
+        output("txt1", 7080, 5760),
+        label(11, 8160, 5760, 3240, 400, "  مكعب القطاع الخرسانى للبلاطة ="),
+        output("txt2", 7080, 6360),
+        label(12, 8160, 6360, 3240, 400, "  نسبة الحديد فى المتر المكعب ="),
+        output("txt3", 1440, 5760),
+        label(13, 2520, 5760, 3120, 400, "  وزن حديد الشوك فى البلاطة ="),
+        output("txt4", 1440, 6360),
+        label(14, 2520, 6360, 3120, 400, "  وزن حديد الغطاء فى البلاطة ="),
+    };
+
+    std::vector<Ctl> t;
+    int shape = 0;
+    auto add_shape = [&](int x, int y, int w, int h, ShapeLook look) {
+        t.push_back({.name = QString("Shape1(%1)").arg(shape++), .kind = Kind::Shape,
+                     .x = x, .y = y, .w = w, .h = h, .shape = look});
+    };
+    // A coloured shape with its grey copy 120 twips to the right and down.
+    auto shadowed = [&](ShapeKind kind, int x, int y, int w, int h, QColor colour) {
+        add_shape(x + 120, y + 120, w, h,
+                  {.kind = kind, .fill = Fill::Solid, .fill_color = grey, .border_width = 0});
+        add_shape(x, y, w, h, {.kind = kind, .fill = Fill::Solid, .fill_color = colour});
+    };
+    shadowed(ShapeKind::Oval, 7680, 540, 3960, 855, QColor(255, 255, 160));  // headings
+    shadowed(ShapeKind::Oval, 2040, 540, 3960, 855, QColor(255, 255, 160));
+    shadowed(ShapeKind::Rounded, 7560, 1980, 3960, 1920, QColor(255, 255, 208));  // dimensions
+    shadowed(ShapeKind::Rounded, 3960, 1680, 3240, 2040, QColor(208, 255, 208));  // thorn bars
+    shadowed(ShapeKind::Rounded, 360, 1680, 3240, 2040, QColor(208, 232, 255));   // cover bars
+    shadowed(ShapeKind::Rounded, 480, 5520, 11040, 1440, QColor(224, 255, 255));  // results
+    // Thin outlines around the captions and group headings.
+    for (const Ctl& c : controls)
+        if (c.kind == Kind::Label && !c.fg)
+            add_shape(c.x - 60, c.y - 30, c.w + 120, c.h + 60,
+                      {.kind = ShapeKind::Rounded, .border = QColor(0, 0, 128)});
+    add_shape(8760, 4560, 1815, 735,
+              {.kind = ShapeKind::Rectangle, .fill = Fill::Solid, .fill_color = Qt::white,
+               .border_width = 0});  // behind cmd1
+    t.insert(t.end(), controls.begin(), controls.end());
+    return t;
+}
+
+}  // namespace
 
 ContiSlabForm::ContiSlabForm(QWidget* parent) : formkit::Form(parent) {
     setObjectName("contislab");
+    setWindowTitle("حساب نسبة الحديد فى البلاطة الكابولية / م3");
+    setWindowIcon(pictures::main_icon());
+    setLayoutDirection(Qt::RightToLeft);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, sys_color(15));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    set_design_size(7995, 6270);
+    build(table());
+    tab_order({"Combo1", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6", "Combo7", "cmd1",
+               "txt1", "txt2", "txt3", "txt4"});
+    on_click(button("cmd1"), [this] { cmd1_click(); });
+}
+
+void ContiSlabForm::cmd1_click() {
+    auto t = [this](const char* name) { return utf8(text(w(name))); };
+    const CantileverSlabPress p = press(calc_, {
+        .length = t("Combo1"), .width = t("Combo2"), .thickness = t("Combo3"),
+        .thorn_count = t("Combo4"), .thorn_diameter = t("Combo5"),
+        .cover_count = t("Combo6"), .cover_diameter = t("Combo7"),
+    });
+    if (p.outcome != CantileverSlabPress::Outcome::Computed) return;
+    set_text(w("txt1"), QString::fromStdString(p.shown.concrete_volume));
+    set_text(w("txt2"), QString::fromStdString(p.shown.steel_ratio));
+    set_text(w("txt3"), QString::fromStdString(p.shown.thorn_mass));
+    set_text(w("txt4"), QString::fromStdString(p.shown.cover_mass));
 }
 
 }  // namespace kestrum

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVariant>
 
 namespace formkit {
@@ -87,6 +88,10 @@ void on_click(ChoiceCombo* list, Handler fn) {
 void on_click(QLabel* label, Handler fn) {
     auto* h = new HandlerHolder(label, std::move(fn));
     label->installEventFilter(h);
+}
+
+void on_timer(QTimer* timer, Handler fn) {
+    QObject::connect(timer, &QTimer::timeout, timer, [fn] { fn(); });
 }
 
 int toggle_value(const QAbstractButton* toggle) {

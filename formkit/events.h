@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QWidget;
 
 namespace formkit {
@@ -42,6 +43,8 @@ void on_change(QComboBox* box, Handler fn);
 void on_click(QAbstractButton* button, Handler fn);
 void on_click(ChoiceCombo* list, Handler fn);
 void on_click(QLabel* label, Handler fn);
+// Timer: one tick of a running timer.
+void on_timer(QTimer* timer, Handler fn);
 
 // Value of a toggle: 0 off, 1 on, 2 greyed (a design value only).
 int toggle_value(const QAbstractButton* toggle);

@@ -1,9 +1,13 @@
+#include "mdi_form.h"
 #include "platform.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     formkit::prepare_application();
-    return 0;
+    std::unique_ptr<kestrum::MainWindow> window(kestrum::start_up());
+    return app.exec();
 }

@@ -1,0 +1,222 @@
+#include "mdi_form.h"
+
+#include "about_form.h"
+#include "beam_form.h"
+#include "col_form.h"
+#include "contislab_form.h"
+#include "form.h"
+#include "pictures.h"
+#include "slab_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+namespace kestrum {
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The menu bar is the only way between the calculators: their windows have
+// no buttons of their own, so one cannot be closed, minimised or restored.
+constexpr Qt::WindowFlags calculator_flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// The credits screen has no caption and cannot be moved.
+constexpr Qt::WindowFlags credits_flags = Qt::SubWindow | Qt::FramelessWindowHint;
+
+// The workspace of the main window. Qt's own Ctrl+Tab between child windows
+// would bring a calculator forward behind the menu's back, so the keys go
+// to the controls instead.
+class Workspace : public QMdiArea {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) return false;
+        return QMdiArea::eventFilter(o, e);
+    }
+};
+
+// The first control a user can reach with Tab inside a form.
+QWidget* first_focus(QWidget* form) {
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(form))
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      area_(new Workspace),
+      beam_(area_, [] { return new BeamForm(); }, calculator_flags),
+      col_(area_, [] { return new ColForm(); }, calculator_flags),
+      slab_(area_, [] { return new SlabForm(); }, calculator_flags),
+      contislab_(area_, [] { return new ContiSlabForm(); }, calculator_flags),
+      about_(area_, [] { return new AboutForm(); }, credits_flags) {
+    setObjectName("MDIForm1");
+    setWindowTitle(u("حساب نسبة حديد التسليح / م3"));
+    setWindowIcon(pictures::main_icon());
+    area_->setObjectName("MDIClient");
+    area_->setBackground(formkit::sys_color(12));
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCentralWidget(area_);
+    make_menus();
+    resize(formkit::px(7170), formkit::px(4845));
+}
+
+void MainWindow::make_menus() {
+    auto menu = [this](const char* name, const char* caption, bool enabled) {
+        QMenu* m = menuBar()->addMenu(u(caption));
+        m->setObjectName(name);
+        m->menuAction()->setEnabled(enabled);
+        m->setEnabled(enabled);
+        return m;
+    };
+    auto item = [this](QMenu* m, const char* name, const char* caption, const char* keys,
+                       void (MainWindow::*handler)()) {
+        QAction* a = m->addAction(u(caption));
+        a->setObjectName(name);
+        if (keys) a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        if (handler) connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+    auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(name); };
+
+    QMenu* file = menu("mnufile", "&مــــلف", true);
+    item(file, "mnuopen", "&فتــــــح", "Ctrl+O", nullptr);
+    separator(file, "mnusep1");
+    mnubeam_ = item(file, "mnubeam", "ال&كمـــــرات", "Ctrl+B", &MainWindow::mnubeam_click);
+    separator(file, "mnusep2");
+    mnucol_ = item(file, "mnucol", "الا&عمـــــدة", "Ctrl+G", &MainWindow::mnucol_click);
+    separator(file, "mnusep3");
+    mnuslab_ = item(file, "mnuslab", "البلاطــــات             ", "Ctrl+K", &MainWindow::mnuslab_click);
+    separator(file, "mnusep4");
+    mnucontislab_ = item(file, "mnucontislab", "البلاطات الكابولية", "Ctrl+I", &MainWindow::mnucontislab_click);
+    separator(file, "mnusep5");
+    item(file, "mnuexit", "خـ&ـــــــروج", nullptr, &MainWindow::mnuexit_click);
+    menu("mnuedit", "&تحـــرير", false);
+    menu("mnuview", "&عــــرض", false);
+    menu("mnuformat", "&تنسيـــق", false);
+    menu("mnutools", "ادوات", false);
+    QMenu* help = menu("mnuhelp", "م&ســاعدة        ", true);
+    item(help, "mnuinf", "حول البرنامج          ", nullptr, &MainWindow::mnuinf_click);
+}
+
+void MainWindow::load() {
+    slab_.unload();
+    contislab_.unload();
+    col_.unload();
+    mnubeam_->setEnabled(false);
+}
+
+void MainWindow::show_start_form() {
+    show_child(beam_);
+    beam_.maximise();
+    settle_focus();
+}
+
+void MainWindow::show_child(formkit::Child& child) {
+    const bool fresh = !child.loaded();
+    QWidget* last = fresh ? nullptr : child.form()->focusWidget();
+    child.show();
+    if (fresh || !child.window()->isMaximized()) child.maximise();
+    QWidget* form = child.form();
+    QWidget* target = last && last != form && form->isAncestorOf(last) ? last : first_focus(form);
+    (target ? target : form)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::settle_focus() {
+    QMdiSubWindow* front = area_->activeSubWindow();
+    if (!front || !front->widget()) return;
+    QWidget* form = front->widget();
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == form || form->isAncestorOf(now))) return;
+    QWidget* target = form->focusWidget();
+    if (!target || !form->isAncestorOf(target)) target = first_focus(form);
+    (target ? target : form)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::mnubeam_click() {
+    show_child(beam_);
+    beam_.maximise();
+    about_.unload();
+    slab_.set_enabled();
+    mnucol_->setEnabled(true);
+    mnubeam_->setEnabled(false);
+    mnuslab_->setEnabled(true);
+    mnucontislab_->setEnabled(true);
+    settle_focus();
+}
+
+void MainWindow::mnucol_click() {
+    mnucontislab_->setEnabled(true);
+    mnubeam_->setEnabled(true);
+    mnucol_->setEnabled(false);
+    mnuslab_->setEnabled(true);
+    show_child(col_);
+    slab_.set_enabled();
+    col_.maximise();
+    about_.unload();
+    settle_focus();
+}
+
+void MainWindow::mnuslab_click() {
+    mnuslab_->setEnabled(false);
+    mnucontislab_->setEnabled(true);
+    mnubeam_->setEnabled(true);
+    mnucol_->setEnabled(true);
+    show_child(slab_);
+    slab_.maximise();
+    settle_focus();
+}
+
+void MainWindow::mnucontislab_click() {
+    contislab_.maximise();
+    mnucontislab_->setEnabled(false);
+    mnubeam_->setEnabled(true);
+    mnuslab_->setEnabled(true);
+    mnucol_->setEnabled(true);
+    slab_.set_enabled();
+    show_child(contislab_);
+    about_.unload();
+    settle_focus();
+}
+
+void MainWindow::mnuinf_click() {
+    col_.unload();
+    beam_.unload();
+    slab_.unload();
+    contislab_.unload();
+    show_child(about_);
+    mnuslab_->setEnabled(true);
+    mnucontislab_->setEnabled(true);
+    mnubeam_->setEnabled(true);
+    mnucol_->setEnabled(true);
+    settle_focus();
+}
+
+void MainWindow::mnuexit_click() {
+    // At once: no question, and no child window is asked.
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    area_->closeAllSubWindows();
+    QMainWindow::closeEvent(e);
+}
+
+MainWindow* start_up() {
+    auto* main = new MainWindow;
+    main->load();
+    main->showMaximized();
+    main->show_start_form();
+    return main;
+}
+
+}  // namespace kestrum

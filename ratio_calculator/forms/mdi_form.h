@@ -1,0 +1,58 @@
+// Kestrum's main window: the menu that moves between the calculators and the
+// credits screen, each a maximised child window.
+#pragma once
+
+#include "windows.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace kestrum {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // The start-up step, before the first calculator is shown.
+    void load();
+
+    // The beam calculator shown maximised, as at the start of the program.
+    void show_start_form();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void make_menus();
+
+    void mnubeam_click();
+    void mnucol_click();
+    void mnuslab_click();
+    void mnucontislab_click();
+    void mnuinf_click();
+    void mnuexit_click();
+
+    // Shows a child in front with the focus where it was left. Every child
+    // is designed to open maximised, and Qt restores a maximised child when
+    // another one comes forward, so a shown child is maximised again.
+    void show_child(formkit::Child& child);
+    // The focus inside the calculator in front, where it was left.
+    void settle_focus();
+
+    QMdiArea* area_;
+    formkit::Child beam_, col_, slab_, contislab_, about_;
+    QAction* mnubeam_ = nullptr;
+    QAction* mnucol_ = nullptr;
+    QAction* mnuslab_ = nullptr;
+    QAction* mnucontislab_ = nullptr;
+};
+
+// Creates the main window, runs its start-up step, shows it maximised and
+// shows the beam calculator maximised inside it. The caller owns it.
+MainWindow* start_up();
+
+}  // namespace kestrum

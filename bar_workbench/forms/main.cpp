@@ -1,9 +1,11 @@
 #include "platform.h"
+#include "steel_window.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     formkit::prepare_application();
-    return 0;
+    vardel::start_up();
+    return app.exec();
 }

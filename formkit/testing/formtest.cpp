@@ -37,7 +37,8 @@ void activate(QWidget* window) {
     window->show();
     QApplication::setActiveWindow(window);
     window->activateWindow();
-    QTest::qWaitForWindowActive(window, 2000);
+    if (!QTest::qWaitForWindowActive(window, 2000))
+        qWarning("window %s did not become active", qPrintable(window->objectName()));
 }
 
 static QWidget* key_target(QWidget* box) {
@@ -81,7 +82,7 @@ void choose(QComboBox* box, const QString& item) {
     if (row < 0) throw std::runtime_error("no item " + item.toStdString() + " in " + box->objectName().toStdString());
     box->showPopup();
     QAbstractItemView* view = box->view();
-    QTest::qWaitForWindowExposed(view->window(), 1000);
+    (void)QTest::qWaitForWindowExposed(view->window(), 1000);
     const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
     view->scrollTo(index);
     // An item can be drawn wider than a narrow list's viewport: click inside it.

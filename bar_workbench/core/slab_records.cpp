@@ -1,0 +1,87 @@
+#include "slab_records.h"
+
+#include <algorithm>
+
+namespace slabfile {
+
+SlabRecords::SlabRecords(std::string directory, FileSystem& fs) : file_(std::move(directory), fs) {}
+
+Status SlabRecords::load() {
+    current_ = 1;
+    record_count_ = 1;
+    shown_ = Record{};
+    if (Status s = file_.open(); !s) return s;
+    record_count_ = file_.counted_records();
+    if (Status s = read_shown(); !s) {
+        // A file whose first record cannot be read is not written over.
+        file_.close();
+        record_count_ = 1;
+        return s;
+    }
+    return {};
+}
+
+Status SlabRecords::save(const Record& boxes) {
+    if (Status s = file_.write(current_, boxes); !s) return s;
+    shown_ = boxes;
+    return {};
+}
+
+Status SlabRecords::read_shown() {
+    Record r;
+    if (Status s = file_.read(current_, r); !s) return s;
+    shown_ = r;
+    return {};
+}
+
+Outcome SlabRecords::add(const Record& boxes) {
+    if (Status s = save(boxes); !s) return {s};
+    const Record blank{};
+    if (Status s = file_.write(record_count_ + 1, blank); !s) return {s};
+    ++record_count_;
+    current_ = record_count_;
+    // The blank record was just written; a failing read-back changes nothing.
+    if (!read_shown()) shown_ = blank;
+    return {{}, true};
+}
+
+Outcome SlabRecords::step(const Record& boxes, int by) {
+    if (Status s = save(boxes); !s) return {s};
+    current_ += by;
+    if (Status s = read_shown(); !s) {
+        // The boxes still hold the record just saved: stay on it.
+        current_ -= by;
+        return {s};
+    }
+    return {{}, true};
+}
+
+Outcome SlabRecords::next(const Record& boxes) {
+    if (at_last()) return {};
+    return step(boxes, +1);
+}
+
+Outcome SlabRecords::previous(const Record& boxes) {
+    if (at_first()) return {};
+    return step(boxes, -1);
+}
+
+Outcome SlabRecords::remove() {
+    if (Status s = file_.remove(current_, record_count_); !s) return {s};
+    record_count_ = std::max(record_count_ - 1, 1);
+    current_ = std::min(current_, record_count_);
+    // The record shown is gone: never leave its texts to be saved over
+    // another one.
+    if (Status s = read_shown(); !s) {
+        shown_ = Record{};
+        return {s, true};
+    }
+    return {{}, true};
+}
+
+Status SlabRecords::write_back(const Record& boxes) {
+    if (!edited(boxes)) return {};
+    return save(boxes);
+}
+
+}  // namespace slabfile

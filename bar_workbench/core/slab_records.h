@@ -1,0 +1,65 @@
+// The record state of the slab form: the open all.rnf, how many records it
+// counts, which one is shown, and the texts last read or written. The form
+// hands in its twelve box texts and shows what comes back.
+#pragma once
+
+#include "record_file.h"
+
+#include <string>
+
+namespace slabfile {
+
+// What a record command did: the first failure, if any, and whether another
+// record is now the one shown (the boxes must then show shown()).
+struct Outcome {
+    Status status;
+    bool moved = false;
+};
+
+class SlabRecords {
+public:
+    explicit SlabRecords(std::string directory = ".", FileSystem& fs = real_file_system());
+
+    // Opens all.rnf, counts its records and reads record 1. When that
+    // fails the file stays closed, at record 1 of 1, blank.
+    Status load();
+    void close() { file_.close(); }
+    bool is_open() const { return file_.is_open(); }
+
+    int record_count() const { return record_count_; }
+    int current_record() const { return current_; }
+    bool at_first() const { return current_ == 1; }
+    bool at_last() const { return current_ == record_count_; }
+
+    // The texts of the record last read or written: what the boxes show
+    // after a command that succeeded.
+    const Record& shown() const { return shown_; }
+    // Whether the boxes hold anything that was neither read nor written.
+    bool edited(const Record& boxes) const { return boxes != shown_; }
+
+    // Writes the boxes as the record shown.
+    Status save(const Record& boxes);
+    // Reads the record shown.
+    Status read_shown();
+
+    // A command whose step fails stops there and keeps the record shown;
+    // what it wrote before stays written.
+    Outcome add(const Record& boxes);       // save; a blank record at the end, shown
+    Outcome next(const Record& boxes);      // save; the next record (none at the last)
+    Outcome previous(const Record& boxes);  // save; the previous one (none at the first)
+    // Removes the record shown and shows the one after it (or the new last).
+    // Once removed, a failing read shows a blank record.
+    Outcome remove();
+    // Saves the boxes only when they were edited.
+    Status write_back(const Record& boxes);
+
+private:
+    Outcome step(const Record& boxes, int by);
+
+    RecordFile file_;
+    int record_count_ = 1;
+    int current_ = 1;
+    Record shown_{};
+};
+
+}  // namespace slabfile

@@ -1,0 +1,119 @@
+#include "steel_window.h"
+
+#include "beam_form.h"
+#include "form.h"
+#include "slab_form.h"
+#include "toolbar_icons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace vardel {
+
+namespace {
+const QString beams = "الكمرات";
+const QString slabs = "البلاطات";
+}  // namespace
+
+SteelWindow::SteelWindow(QWidget* parent)
+    : QMainWindow(parent),
+      area_(new QMdiArea(this)),
+      slab_(area_, [] { return new SlabForm(); }),
+      beam_(area_, [] { return new BeamForm(); }) {
+    setObjectName("Steel");
+    setWindowTitle("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية");
+    setWindowIcon(steel_window_icon());
+    area_->setObjectName("MDIClient");
+    area_->setBackground(formkit::sys_color(12));
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    setCentralWidget(area_);
+
+    QMenu* file = menuBar()->addMenu("ملف");
+    file->setObjectName("mnufile");
+    file->addAction(slabs)->setObjectName("mnuslab");
+    file->addAction(beams)->setObjectName("mnubeam");
+    menuBar()->addMenu("تحرير")->setObjectName("mnuedit");
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("Toolbar1");
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setFixedHeight(formkit::px(420));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, bar);
+    // The image list belongs to the toolbar; no button shows its pictures.
+    new ImageList(bar);
+    const QString captions[] = {QString(), beams, QString(), slabs};
+    for (int index = 1; index <= 4; ++index) {
+        QAction* a = captions[index - 1].isEmpty() ? bar->addSeparator() : bar->addAction(captions[index - 1]);
+        a->setObjectName(QString("Toolbar1(%1)").arg(index));
+        // The toolbar's click carries the button: here, its index.
+        connect(a, &QAction::triggered, this, [this, index] { button_click(index); });
+    }
+
+    QStatusBar* status = statusBar();
+    status->setObjectName("StatusBar1");
+    status->setSizeGripEnabled(false);
+    status->setFixedHeight(formkit::px(255) + 4);
+    int n = 1;
+    for (const char* caption : {"Status :", "Time : ", "Date :", "Inf :"}) {
+        auto* panel = new QLabel(caption, status);
+        panel->setObjectName(QString("StatusBar1(%1)").arg(n++));
+        panel->setFixedWidth(formkit::px(1440));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        status->addWidget(panel);
+    }
+
+    resize(formkit::px(11880), formkit::px(8310));
+}
+
+SteelWindow::~SteelWindow() = default;
+
+void SteelWindow::load() {
+    slab_.unload();
+    beam_.unload();
+}
+
+void SteelWindow::button_click(int index) {
+    switch (index) {
+    case 2:
+        beam_.show();
+        beam_.maximise();
+        slab_.minimise();
+        area_->setActiveSubWindow(beam_.window());  // minimising activated the other one
+        break;
+    case 4:
+        slab_.show();
+        slab_.maximise();
+        beam_.minimise();
+        area_->setActiveSubWindow(slab_.window());
+        break;
+    default: break;
+    }
+}
+
+void SteelWindow::closeEvent(QCloseEvent* e) {
+    area_->closeAllSubWindows();
+    QMainWindow::closeEvent(e);
+}
+
+SteelWindow* start_up() {
+    auto* steel = new SteelWindow();
+    QApplication::setWindowIcon(steel->windowIcon());
+    steel->setAttribute(Qt::WA_DeleteOnClose);
+    steel->showMaximized();
+    steel->load();
+    steel->slab().maximise();
+    return steel;
+}
+
+}  // namespace vardel

@@ -202,6 +202,23 @@ Form::Form(QWidget* parent) : QWidget(parent) {}
 
 void Form::set_design_size(int w_twips, int h_twips) { resize(px(w_twips), px(h_twips)); }
 
+void Form::set_background(const QColor& colour) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colour);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void ShapeArray::add(int x, int y, int w, int h, const ShapeLook& look) {
+    table_.push_back({.name = QString("%1(%2)").arg(array_).arg(next_++), .kind = Kind::Shape,
+                      .x = x, .y = y, .w = w, .h = h, .shape = look});
+}
+
+void ShapeArray::shadowed(const ShapeLook& look, const ShapeLook& copy, int x, int y, int w, int h) {
+    add(x + 120, y + 120, w, h, copy);
+    add(x, y, w, h, look);
+}
+
 void Form::build(const std::vector<Ctl>& table) {
     std::vector<QWidget*> graphics;
     for (const Ctl& c : table) {

@@ -111,10 +111,27 @@ public:
 
     // Design size in twips (client area).
     void set_design_size(int w_twips, int h_twips);
+    // The form's own background colour.
+    void set_background(const QColor& colour);
 
 private:
     QHash<QString, QWidget*> controls_;
     QHash<QString, QButtonGroup*> groups_;
+};
+
+// Rows of a shape array ("Shape1(0)", "Shape1(1)", ...) added to a table in
+// order. A shadowed box is a coloured shape with a copy of itself behind it,
+// 120 twips to the right and down, as the forms decorate their groups.
+class ShapeArray {
+public:
+    ShapeArray(std::vector<Ctl>& table, QString array) : table_(table), array_(std::move(array)) {}
+    void add(int x, int y, int w, int h, const ShapeLook& look);
+    void shadowed(const ShapeLook& look, const ShapeLook& copy, int x, int y, int w, int h);
+    int count() const { return next_; }
+private:
+    std::vector<Ctl>& table_;
+    QString array_;
+    int next_ = 0;
 };
 
 }  // namespace formkit

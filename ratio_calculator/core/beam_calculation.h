@@ -2,6 +2,8 @@
 // bar groups and the stirrups, and the steel ratios, from the form's texts.
 #pragma once
 
+#include "calculation.h"
+
 #include <optional>
 #include <string>
 
@@ -41,11 +43,7 @@ struct BeamTexts {
 };
 
 // The texts of the seven result controls.
-struct BeamShown {
-    std::string stirrup_mass, reinforcement_mass, stirrup_ratio, reinforcement_ratio;
-    std::string total_mass, concrete_volume, steel_ratio;
-    bool operator==(const BeamShown&) const = default;
-};
+using BeamShown = ratio::MemberShown;
 
 // The counts in the order a press checks them.
 enum class BeamCount { Top, Bent, Bottom, Stirrups };

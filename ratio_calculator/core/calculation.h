@@ -46,6 +46,27 @@ struct Press {
     Shown shown;
 };
 
+// The seven result texts of the beam and the column calculators, which
+// show the same results in the same controls.
+struct MemberShown {
+    std::string stirrup_mass, reinforcement_mass, stirrup_ratio, reinforcement_ratio;
+    std::string total_mass, concrete_volume, steel_ratio;
+    bool operator==(const MemberShown&) const = default;
+};
+
+template <class Calculation>
+MemberShown show_member(const Calculation& c) {
+    return {
+        .stirrup_mass = shown(c.stirrup_mass),
+        .reinforcement_mass = shown(c.reinforcement_mass),
+        .stirrup_ratio = shown(c.stirrup_ratio),
+        .reinforcement_ratio = shown(c.reinforcement_ratio),
+        .total_mass = shown(c.total_mass),
+        .concrete_volume = shown(c.concrete_volume),
+        .steel_ratio = shown(c.steel_ratio),
+    };
+}
+
 // The slab calculators show the value itself rounded, without passing it
 // through its 15-digit decimal text first.
 inline std::string shown_direct(double value) {

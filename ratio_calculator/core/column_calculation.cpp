@@ -63,14 +63,6 @@ ColumnPress press(ColumnCalculation& calc, const ColumnTexts& t) {
     calc.compute();
 
     result.outcome = ColumnPress::Outcome::Computed;
-    result.shown = {
-        .stirrup_mass = ratio::shown(calc.stirrup_mass),
-        .reinforcement_mass = ratio::shown(calc.reinforcement_mass),
-        .stirrup_ratio = ratio::shown(calc.stirrup_ratio),
-        .reinforcement_ratio = ratio::shown(calc.reinforcement_ratio),
-        .total_mass = ratio::shown(calc.total_mass),
-        .concrete_volume = ratio::shown(calc.concrete_volume),
-        .steel_ratio = ratio::shown(calc.steel_ratio),
-    };
+    result.shown = ratio::show_member(calc);
     return result;
 }

@@ -45,11 +45,7 @@ struct ColumnTexts {
 };
 
 // The texts of the seven result controls.
-struct ColumnShown {
-    std::string stirrup_mass, reinforcement_mass, stirrup_ratio, reinforcement_ratio;
-    std::string total_mass, concrete_volume, steel_ratio;
-    bool operator==(const ColumnShown&) const = default;
-};
+using ColumnShown = ratio::MemberShown;
 
 using ColumnPress = ratio::Press<ColumnShown>;
 

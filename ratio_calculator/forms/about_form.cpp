@@ -25,10 +25,7 @@ constexpr float resting_top = 250;
 AboutForm::AboutForm(QWidget* parent) : formkit::Form(parent) {
     setObjectName("about");
     set_design_size(5880, 5295);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, formkit::sys_color(1));
-    setPalette(pal);
+    set_background(formkit::sys_color(1));
 
     const QString credits = QString::fromUtf8(
         "برنامج حساب نسبة حديد التسليح\n"

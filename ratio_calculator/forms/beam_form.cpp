@@ -43,15 +43,11 @@ QStringList diameters() {
 
 // A coloured rounded box and, behind it, its grey or white copy 120 twips
 // lower and to the right.
-void boxed(std::vector<Ctl>& t, int& n, int x, int y, int w, int h, QColor colour, QColor copy) {
-    auto shape = [&](int sx, int sy, QColor c) {
-        t.push_back({.name = QString("Shape1(%1)").arg(n++), .kind = Kind::Shape, .x = sx, .y = sy,
-                     .w = w, .h = h,
-                     .shape = ShapeLook{.kind = ShapeKind::Rounded, .fill = Fill::Solid, .fill_color = c,
-                                        .border = c.darker(130)}});
+void boxed(formkit::ShapeArray& shapes, int x, int y, int w, int h, QColor colour, QColor copy) {
+    auto look = [](QColor c) {
+        return ShapeLook{.kind = ShapeKind::Rounded, .fill = Fill::Solid, .fill_color = c, .border = c.darker(130)};
     };
-    shape(x + 120, y + 120, copy);
-    shape(x, y, colour);
+    shapes.shadowed(look(colour), look(copy), x, y, w, h);
 }
 
 void line(std::vector<Ctl>& t, int& n, int x, int y, int x2, QColor colour = QColor(96, 96, 96)) {
@@ -63,7 +59,8 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::vector<Ctl> table() {
     std::vector<Ctl> t;
-    int shape = 0, ln = 0, cap = 0;
+    int ln = 0, cap = 0;
+    formkit::ShapeArray shape(t, "Shape1");
     auto caption = [&](int x, int y, int w, int h, const char* text, Font font = caption_font,
                        Align align = Align::Right, bool wrap = false) {
         t.push_back({.name = QString("Label1(%1)").arg(cap++), .kind = Kind::Label, .x = x, .y = y,
@@ -72,21 +69,21 @@ std::vector<Ctl> table() {
     };
 
     // Dimensions at the top right.
-    boxed(t, shape, 8520, 360, 2880, 735, dimensions_colour, shadow_grey);
-    boxed(t, shape, 7920, 1320, 3720, 2040, group_colour, shadow_grey);
+    boxed(shape, 8520, 360, 2880, 735, dimensions_colour, shadow_grey);
+    boxed(shape, 7920, 1320, 3720, 2040, group_colour, shadow_grey);
     // Reinforcement on the left: the heading and four boxes.
-    boxed(t, shape, 2160, 360, 2880, 735, reinforcement_colour, shadow_grey);
+    boxed(shape, 2160, 360, 2880, 735, reinforcement_colour, shadow_grey);
     struct Group { int x, y; const char* caption; };
     const Group groups[] = {
         {3720, 1320, "الحديد السفلى"}, {360, 1320, "الحديد المكسح"},
         {3720, 3720, "الحديد العلوى"}, {360, 3720, "الكانات"},
     };
     for (const Group& g : groups) {
-        boxed(t, shape, g.x, g.y, 3240, 2040, group_colour, shadow_grey);
-        boxed(t, shape, g.x + 600, g.y + 90, 2040, 450, group_caption_colour, shadow_grey);
+        boxed(shape, g.x, g.y, 3240, 2040, group_colour, shadow_grey);
+        boxed(shape, g.x + 600, g.y + 90, 2040, 450, group_caption_colour, shadow_grey);
     }
     // The results along the bottom.
-    boxed(t, shape, 120, 6240, 11640, 1920, results_colour, white);
+    boxed(shape, 120, 6240, 11640, 1920, results_colour, white);
     t.push_back({.name = "Shape2", .kind = Kind::Shape, .x = 8640, .y = 4440, .w = 2175, .h = 735,
                  .shape = ShapeLook{.fill = Fill::Solid, .fill_color = shadow_grey, .border_width = 0}});
 
@@ -170,10 +167,7 @@ BeamForm::BeamForm(QWidget* parent) : formkit::Form(parent) {
     setWindowTitle(u("حساب نسبة حديد الكمرات /م3"));
     setWindowIcon(pictures::beam_icon());
     set_design_size(11880, 8310);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, formkit::sys_color(10));
-    setPalette(pal);
+    set_background(formkit::sys_color(10));
 
     build(table());
     tab_order({"txt1", "txt2", "txt3", "txt6", "Combo3", "txt5", "Combo2", "txt4", "Combo1", "txt7",

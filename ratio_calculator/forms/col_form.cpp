@@ -31,16 +31,13 @@ QStringList diameters() {
 // The rows of the form, decorations first so that they lie behind.
 std::vector<Ctl> table() {
     std::vector<Ctl> t;
-    int shape1 = 0, line1 = 0;
-    // A coloured rounded box with its grey copy 120 twips to the right and down.
+    int line1 = 0;
+    formkit::ShapeArray shape1(t, "Shape1");
+    // A coloured rounded box with its grey copy.
     auto boxed = [&](int x, int y, int w, int h, QColor colour) {
-        t.push_back({.name = QString("Shape1(%1)").arg(shape1++), .kind = Kind::Shape,
-                     .x = x + 120, .y = y + 120, .w = w, .h = h,
-                     .shape = {.kind = ShapeKind::Rounded, .fill = Fill::Solid, .fill_color = grey,
-                               .border_width = 0}});
-        t.push_back({.name = QString("Shape1(%1)").arg(shape1++), .kind = Kind::Shape,
-                     .x = x, .y = y, .w = w, .h = h,
-                     .shape = {.kind = ShapeKind::Rounded, .fill = Fill::Solid, .fill_color = colour}});
+        shape1.shadowed({.kind = ShapeKind::Rounded, .fill = Fill::Solid, .fill_color = colour},
+                        {.kind = ShapeKind::Rounded, .fill = Fill::Solid, .fill_color = grey, .border_width = 0},
+                        x, y, w, h);
     };
     auto line = [&](int x, int y, int x2, int y2, QColor colour = Qt::black) {
         t.push_back({.name = QString("Line1(%1)").arg(line1++), .kind = Kind::Line, .x = x, .y = y,
@@ -180,10 +177,7 @@ ColForm::ColForm(QWidget* parent) : formkit::Form(parent) {
     setWindowTitle("حساب نسبة الحديد فى الاعمدة / م3");
     setWindowIcon(pictures::main_icon());
     setLayoutDirection(Qt::RightToLeft);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, sys_color(15));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    set_background(sys_color(15));
     set_design_size(11880, 8310);
     build(table());
     for (const char* name : {"lbl1", "lbl2", "lbl3", "lbl4"}) label(name)->setAlignment(Qt::AlignCenter);

@@ -99,16 +99,12 @@ std::vector<Ctl> table() {
     };
 
     std::vector<Ctl> t;
-    int shape = 0;
-    auto add_shape = [&](int x, int y, int w, int h, ShapeLook look) {
-        t.push_back({.name = QString("Shape1(%1)").arg(shape++), .kind = Kind::Shape,
-                     .x = x, .y = y, .w = w, .h = h, .shape = look});
-    };
-    // A coloured shape with its grey copy 120 twips to the right and down.
+    formkit::ShapeArray shapes(t, "Shape1");
+    auto add_shape = [&](int x, int y, int w, int h, ShapeLook look) { shapes.add(x, y, w, h, look); };
+    // A coloured shape with its grey copy.
     auto shadowed = [&](ShapeKind kind, int x, int y, int w, int h, QColor colour) {
-        add_shape(x + 120, y + 120, w, h,
-                  {.kind = kind, .fill = Fill::Solid, .fill_color = grey, .border_width = 0});
-        add_shape(x, y, w, h, {.kind = kind, .fill = Fill::Solid, .fill_color = colour});
+        shapes.shadowed({.kind = kind, .fill = Fill::Solid, .fill_color = colour},
+                        {.kind = kind, .fill = Fill::Solid, .fill_color = grey, .border_width = 0}, x, y, w, h);
     };
     shadowed(ShapeKind::Oval, 7800, 300, 3720, 855, QColor(255, 255, 160));  // headings
     shadowed(ShapeKind::Oval, 2160, 300, 3720, 855, QColor(255, 255, 160));
@@ -137,10 +133,7 @@ SlabForm::SlabForm(QWidget* parent) : formkit::Form(parent) {
     setWindowTitle("حساب نسبة الحديد فى البلاطة / م3");
     setWindowIcon(pictures::main_icon());
     setLayoutDirection(Qt::RightToLeft);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, sys_color(15));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    set_background(sys_color(15));
     set_design_size(8685, 6270);
     build(table());
     tab_order({"Combo1", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6", "Combo7", "cmd1", "Check1",

@@ -4,11 +4,14 @@
 
 #include <ostream>
 
-void PrintTo(const ColumnShown& s, std::ostream* os) {
+namespace ratio {
+// Found by argument lookup, so a failing comparison prints the texts.
+void PrintTo(const MemberShown& s, std::ostream* os) {
     *os << '[' << s.stirrup_mass << '|' << s.reinforcement_mass << '|' << s.stirrup_ratio << '|'
         << s.reinforcement_ratio << '|' << s.total_mass << '|' << s.concrete_volume << '|'
         << s.steel_ratio << ']';
 }
+}  // namespace ratio
 
 namespace {
 

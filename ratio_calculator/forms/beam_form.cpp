@@ -1,6 +1,6 @@
 #include "beam_form.h"
 
-#include "bar_unit_weights.h"
+#include "calculator_rows.h"
 #include "events.h"
 #include "pictures.h"
 
@@ -34,12 +34,6 @@ const QColor group_colour(255, 248, 220);
 const QColor group_caption_colour(176, 208, 240);
 const QColor results_colour(232, 240, 216);
 const QColor caption_ink(0, 0, 96);
-
-QStringList diameters() {
-    QStringList items;
-    for (const char* d : diameter_items) items << QString::fromUtf8(d);
-    return items;
-}
 
 // A coloured rounded box and, behind it, its grey or white copy 120 twips
 // lower and to the right.
@@ -130,7 +124,7 @@ std::vector<Ctl> table() {
     };
     auto list = [&](const char* name, int x, int y) {
         t.push_back({.name = name, .kind = Kind::DropList, .x = x, .y = y, .w = 795, .h = 375,
-                     .font = list_font, .items = diameters()});
+                     .font = list_font, .items = diameter_list_items()});
     };
     box("txt1", 8160, 1560, 1000, 350);
     box("txt2", 8160, 2160, 1000, 350);

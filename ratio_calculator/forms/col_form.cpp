@@ -1,6 +1,6 @@
 #include "col_form.h"
 
-#include "bar_unit_weights.h"
+#include "calculator_rows.h"
 #include "events.h"
 #include "pictures.h"
 
@@ -21,12 +21,6 @@ const Font diameter_caption_font{.family = "Courier New", .points = 11.25};
 
 const QColor grey(128, 128, 128);
 const QColor shadow(64, 64, 64);
-
-QStringList diameters() {
-    QStringList items;
-    for (const char* d : diameter_items) items << QString::fromLatin1(d);
-    return items;
-}
 
 // The rows of the form, decorations first so that they lie behind.
 std::vector<Ctl> table() {
@@ -98,7 +92,7 @@ std::vector<Ctl> table() {
         {.name = "Label7", .kind = Kind::Label, .x = 5400, .y = 2040, .w = 1560, .h = 315,
          .caption = "عدد الاسياخ", .font = caption_font},
         {.name = "Combo2", .kind = Kind::DropList, .x = 4440, .y = 2760, .w = 800, .h = 375,
-         .font = list_font, .items = diameters()},
+         .font = list_font, .items = diameter_list_items()},
         {.name = "Label8", .kind = Kind::Label, .x = 5400, .y = 2760, .w = 1560, .h = 375,
          .caption = "قطر الاسياخ", .font = diameter_caption_font},
 
@@ -116,7 +110,7 @@ std::vector<Ctl> table() {
         {.name = "Label12", .kind = Kind::Label, .x = 1680, .y = 2040, .w = 1560, .h = 315,
          .caption = "عدد الاسياخ", .font = caption_font},
         {.name = "Combo1", .kind = Kind::DropList, .x = 720, .y = 2760, .w = 795, .h = 375,
-         .font = list_font, .items = diameters(), .enabled = false},
+         .font = list_font, .items = diameter_list_items(), .enabled = false},
         {.name = "Label13", .kind = Kind::Label, .x = 1680, .y = 2760, .w = 1560, .h = 375,
          .caption = "قطر الاسياخ", .font = diameter_caption_font},
 
@@ -127,7 +121,7 @@ std::vector<Ctl> table() {
         {.name = "Label15", .kind = Kind::Label, .x = 1800, .y = 4560, .w = 1680, .h = 315,
          .caption = "عدد الاسياخ", .font = caption_font},
         {.name = "Combo4", .kind = Kind::DropList, .x = 840, .y = 5280, .w = 800, .h = 375,
-         .font = list_font, .items = diameters()},
+         .font = list_font, .items = diameter_list_items()},
         {.name = "Label16", .kind = Kind::Label, .x = 1800, .y = 5280, .w = 1680, .h = 375,
          .caption = "قطر الاسياخ", .font = diameter_caption_font},
 

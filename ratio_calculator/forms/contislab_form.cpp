@@ -1,6 +1,6 @@
 #include "contislab_form.h"
 
-#include "bar_unit_weights.h"
+#include "calculator_rows.h"
 #include "events.h"
 #include "pictures.h"
 
@@ -9,37 +9,9 @@
 namespace kestrum {
 
 using namespace formkit;
+using namespace slab_rows;
 
 namespace {
-
-const QColor heading_colour(192, 64, 0);
-const QColor grey(128, 128, 128);
-
-QStringList diameters() {
-    QStringList items;
-    for (const char* d : diameter_items) items << QString::fromLatin1(d);
-    return items;
-}
-
-Ctl label(int index, int x, int y, int w, int h, const char* caption) {
-    return {.name = QString("Label1(%1)").arg(index), .kind = Kind::Label, .x = x, .y = y, .w = w,
-            .h = h, .caption = QString::fromUtf8(caption)};
-}
-Ctl heading(int index, int x, int y, int w, int h, const char* caption) {
-    return {.name = QString("Label1(%1)").arg(index), .kind = Kind::Label, .x = x, .y = y, .w = w,
-            .h = h, .caption = QString::fromUtf8(caption),
-            .font = {.family = "PT Bold Stars", .points = 15.75}, .align = Align::Center,
-            .fg = heading_colour};
-}
-Ctl typing(const char* name, int x, int y, int w) {
-    return {.name = name, .kind = Kind::EditBox, .x = x, .y = y, .w = w, .h = 405};
-}
-Ctl diameter_list(const char* name, int x, int y) {
-    return {.name = name, .kind = Kind::DropList, .x = x, .y = y, .w = 885, .h = 405, .items = diameters()};
-}
-Ctl output(const char* name, int x, int y) {
-    return {.name = name, .kind = Kind::TextBox, .x = x, .y = y, .w = 1000, .h = 400, .align = Align::Center};
-}
 
 std::vector<Ctl> table() {
     const std::vector<Ctl> controls{
@@ -78,30 +50,16 @@ std::vector<Ctl> table() {
         label(14, 2520, 6360, 3120, 400, "  وزن حديد الغطاء فى البلاطة ="),
     };
 
-    std::vector<Ctl> t;
-    formkit::ShapeArray shapes(t, "Shape1");
-    auto add_shape = [&](int x, int y, int w, int h, ShapeLook look) { shapes.add(x, y, w, h, look); };
-    // A coloured shape with its grey copy.
-    auto shadowed = [&](ShapeKind kind, int x, int y, int w, int h, QColor colour) {
-        shapes.shadowed({.kind = kind, .fill = Fill::Solid, .fill_color = colour},
-                        {.kind = kind, .fill = Fill::Solid, .fill_color = grey, .border_width = 0}, x, y, w, h);
-    };
-    shadowed(ShapeKind::Oval, 7680, 540, 3960, 855, QColor(255, 255, 160));  // headings
-    shadowed(ShapeKind::Oval, 2040, 540, 3960, 855, QColor(255, 255, 160));
-    shadowed(ShapeKind::Rounded, 7560, 1980, 3960, 1920, QColor(255, 255, 208));  // dimensions
-    shadowed(ShapeKind::Rounded, 3960, 1680, 3240, 2040, QColor(208, 255, 208));  // thorn bars
-    shadowed(ShapeKind::Rounded, 360, 1680, 3240, 2040, QColor(208, 232, 255));   // cover bars
-    shadowed(ShapeKind::Rounded, 480, 5520, 11040, 1440, QColor(224, 255, 255));  // results
-    // Thin outlines around the captions and group headings.
-    for (const Ctl& c : controls)
-        if (c.kind == Kind::Label && !c.fg)
-            add_shape(c.x - 60, c.y - 30, c.w + 120, c.h + 60,
-                      {.kind = ShapeKind::Rounded, .border = QColor(0, 0, 128)});
-    add_shape(8760, 4560, 1815, 735,
-              {.kind = ShapeKind::Rectangle, .fill = Fill::Solid, .fill_color = Qt::white,
-               .border_width = 0});  // behind cmd1
-    t.insert(t.end(), controls.begin(), controls.end());
-    return t;
+    return slab_rows::with_decorations(
+        {
+            {ShapeKind::Oval, 7680, 540, 3960, 855, QColor(255, 255, 160)},  // headings
+            {ShapeKind::Oval, 2040, 540, 3960, 855, QColor(255, 255, 160)},
+            {ShapeKind::Rounded, 7560, 1980, 3960, 1920, QColor(255, 255, 208)},  // dimensions
+            {ShapeKind::Rounded, 3960, 1680, 3240, 2040, QColor(208, 255, 208)},  // thorn bars
+            {ShapeKind::Rounded, 360, 1680, 3240, 2040, QColor(208, 232, 255)},   // cover bars
+            {ShapeKind::Rounded, 480, 5520, 11040, 1440, QColor(224, 255, 255)},  // results
+        },
+        controls, QRect(8760, 4560, 1815, 735));  // behind cmd1
 }
 
 }  // namespace

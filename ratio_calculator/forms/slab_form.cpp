@@ -1,6 +1,6 @@
 #include "slab_form.h"
 
-#include "bar_unit_weights.h"
+#include "calculator_rows.h"
 #include "events.h"
 #include "pictures.h"
 
@@ -9,40 +9,12 @@
 namespace kestrum {
 
 using namespace formkit;
+using namespace slab_rows;
 
 namespace {
 
-const QColor heading_colour(192, 64, 0);
-const QColor grey(128, 128, 128);
-
-QStringList diameters() {
-    QStringList items;
-    for (const char* d : diameter_items) items << QString::fromLatin1(d);
-    return items;
-}
-
-Ctl label(int index, int x, int y, int w, int h, const char* caption) {
-    return {.name = QString("Label1(%1)").arg(index), .kind = Kind::Label, .x = x, .y = y, .w = w,
-            .h = h, .caption = QString::fromUtf8(caption)};
-}
-Ctl heading(int index, int x, int y, int w, int h, const char* caption) {
-    return {.name = QString("Label1(%1)").arg(index), .kind = Kind::Label, .x = x, .y = y, .w = w,
-            .h = h, .caption = QString::fromUtf8(caption),
-            .font = {.family = "PT Bold Stars", .points = 15.75}, .align = Align::Center,
-            .fg = heading_colour};
-}
-Ctl typing(const char* name, int x, int y, bool enabled = true) {
-    return {.name = name, .kind = Kind::EditBox, .x = x, .y = y, .w = 885, .h = 405, .enabled = enabled};
-}
-Ctl diameter_list(const char* name, int x, int y, bool enabled = true) {
-    return {.name = name, .kind = Kind::DropList, .x = x, .y = y, .w = 885, .h = 405,
-            .items = diameters(), .enabled = enabled};
-}
 Ctl dimension(const char* name, int y) {
     return {.name = name, .kind = Kind::EditBox, .x = 7680, .y = y, .w = 1000, .h = 405};
-}
-Ctl output(const char* name, int x, int y) {
-    return {.name = name, .kind = Kind::TextBox, .x = x, .y = y, .w = 1000, .h = 400, .align = Align::Center};
 }
 
 std::vector<Ctl> table() {
@@ -98,32 +70,18 @@ std::vector<Ctl> table() {
         label(20, 1920, 6840, 3120, 400, "  وزن حديد الغطاء فى البلاطة ="),
     };
 
-    std::vector<Ctl> t;
-    formkit::ShapeArray shapes(t, "Shape1");
-    auto add_shape = [&](int x, int y, int w, int h, ShapeLook look) { shapes.add(x, y, w, h, look); };
-    // A coloured shape with its grey copy.
-    auto shadowed = [&](ShapeKind kind, int x, int y, int w, int h, QColor colour) {
-        shapes.shadowed({.kind = kind, .fill = Fill::Solid, .fill_color = colour},
-                        {.kind = kind, .fill = Fill::Solid, .fill_color = grey, .border_width = 0}, x, y, w, h);
-    };
-    shadowed(ShapeKind::Oval, 7800, 300, 3720, 855, QColor(255, 255, 160));  // headings
-    shadowed(ShapeKind::Oval, 2160, 300, 3720, 855, QColor(255, 255, 160));
-    shadowed(ShapeKind::Rounded, 7560, 1620, 3960, 1920, QColor(255, 255, 208));  // dimensions
-    shadowed(ShapeKind::Rounded, 3960, 1320, 3240, 2040, QColor(208, 255, 208));  // bed bars
-    shadowed(ShapeKind::Rounded, 480, 1320, 3240, 2040, QColor(208, 232, 255));   // cover bars
-    shadowed(ShapeKind::Rounded, 3960, 3720, 3240, 2040, QColor(255, 224, 224));  // extra bed bars
-    shadowed(ShapeKind::Rounded, 480, 3720, 3240, 2040, QColor(232, 216, 255));   // extra cover bars
-    shadowed(ShapeKind::Rounded, 480, 6000, 11040, 1440, QColor(224, 255, 255));  // results
-    // Thin outlines around the captions and group headings.
-    for (const Ctl& c : controls)
-        if (c.kind == Kind::Label && !c.fg)
-            add_shape(c.x - 60, c.y - 30, c.w + 120, c.h + 60,
-                      {.kind = ShapeKind::Rounded, .border = QColor(0, 0, 128)});
-    add_shape(9720, 4800, 1815, 735,
-              {.kind = ShapeKind::Rectangle, .fill = Fill::Solid, .fill_color = Qt::white,
-               .border_width = 0});  // behind cmd1
-    t.insert(t.end(), controls.begin(), controls.end());
-    return t;
+    return slab_rows::with_decorations(
+        {
+            {ShapeKind::Oval, 7800, 300, 3720, 855, QColor(255, 255, 160)},  // headings
+            {ShapeKind::Oval, 2160, 300, 3720, 855, QColor(255, 255, 160)},
+            {ShapeKind::Rounded, 7560, 1620, 3960, 1920, QColor(255, 255, 208)},  // dimensions
+            {ShapeKind::Rounded, 3960, 1320, 3240, 2040, QColor(208, 255, 208)},  // bed bars
+            {ShapeKind::Rounded, 480, 1320, 3240, 2040, QColor(208, 232, 255)},   // cover bars
+            {ShapeKind::Rounded, 3960, 3720, 3240, 2040, QColor(255, 224, 224)},  // extra bed bars
+            {ShapeKind::Rounded, 480, 3720, 3240, 2040, QColor(232, 216, 255)},   // extra cover bars
+            {ShapeKind::Rounded, 480, 6000, 11040, 1440, QColor(224, 255, 255)},  // results
+        },
+        controls, QRect(9720, 4800, 1815, 735));  // behind cmd1
 }
 
 }  // namespace

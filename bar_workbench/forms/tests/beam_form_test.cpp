@@ -294,6 +294,59 @@ private slots:
         expect(std::begin(worked_results), std::end(worked_results));
     }
 
+    // Which computation each box's change runs. Each row starts from the
+    // worked beam with an overtyped straight length of 6 (total 93.10), so a
+    // bar-length run shows in Combo6 and a weight run in the total.
+    void eachBoxRunsItsOwnComputation() {
+        const struct { const char *box, *typed, *shows, *straight, *total; } rows[] = {
+            // dimensions weigh again but keep the bar lengths
+            {"Combo1", "6", "6", "6", "97.99"},      {"Combo2", "0.3", "0.3", "6", "94.50"},
+            {"Combo3", "0.5", "0.5", "6", "90.30"},
+            // supports write the simply supported lengths, which are weighed
+            {"Combo13", "0.5", "0.5", " 6.09 ", "94.51"}, {"Combo14", "0.5", "0.5", " 6.09 ", "94.51"},
+            // counts, diameters and the bent-up length weigh again
+            {"Combo4", "5", "5", "6", "102.69"},     {"Combo7", "3", "3", "6", "102.85"},
+            {"Combo9", "3", "3", "6", "98.49"},      {"Combo16", "8", "8", "6", "96.59"},
+            {"Combo5", "12", "12", "6", "76.32"},    {"Combo8", "12", "12", "6", "84.57"},
+            {"Combo10", "16", "16", "6", "101.49"},  {"Combo15", "10", "10", "6", "106.86"},
+            {"Combo11", "7", "7", "6", "95.97"},
+            // the total falls back; the other results wait for the next computation
+            {"Combo12", "1", "93.10", "6", "93.10"}, {"Combo17", "1", "1", "6", "93.10"},
+            {"Combo18", "1", "1", "6", "93.10"},     {"Combo19", "1", "1", "6", "93.10"},
+            {"txt1", "1", "1", "6", "93.10"},        {"txt2", "1", "1", "6", "93.10"},
+        };
+        for (const auto& r : rows) {
+            form = std::make_unique<vardel::BeamForm>();
+            formtest::activate(form.get());
+            fill_worked_beam();
+            formtest::click(box("opt(0)"));
+            retype("Combo6", "6");
+            QCOMPARE(shown("Combo12"), QString("93.10"));
+            retype(r.box, r.typed);
+            QVERIFY2(shown(r.box) == r.shows, r.box);
+            QVERIFY2(shown("Combo6") == r.straight, r.box);
+            QVERIFY2(shown("Combo12") == r.total, r.box);
+        }
+    }
+
+    // Choosing a diameter from the list weighs again even when the text
+    // stays; Return on a typed diameter is typing, not a choice.
+    void aChoiceFromTheDiameterListWeighsAgain() {
+        fill_worked_beam();
+        formtest::click(box("opt(0)"));
+        for (const char* d : {"Combo5", "Combo8", "Combo10", "Combo15"}) {
+            retype("Combo18", "x");
+            auto* list = formtest::find<QComboBox>(d, form.get());
+            formtest::choose(list, list->currentText());
+            QVERIFY2(shown("Combo18") == " 67.65 ", d);
+
+            retype("Combo18", "x");
+            formkit::focus(list);
+            QTest::keyClick(list, Qt::Key_Return);
+            QVERIFY2(shown("Combo18") == "x", d);
+        }
+    }
+
     void overtypedResults() {
         fill_worked_beam();
         formtest::click(box("opt(0)"));

@@ -1,6 +1,7 @@
 #include "slab_records.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace slabfile {
 
@@ -11,6 +12,13 @@ Status SlabRecords::load() {
     record_count_ = 1;
     shown_ = Record{};
     if (Status s = file_.open(); !s) return s;
+    // A length that cannot be told would count one record, and deleting
+    // it would empty the file.
+    if (file_.size() < 0) {
+        const Status s{Failure::Size, errno != 0 ? errno : EIO};
+        file_.close();
+        return s;
+    }
     record_count_ = file_.counted_records();
     if (Status s = read_shown(); !s) {
         // A file whose first record cannot be read is not written over.
@@ -37,12 +45,12 @@ Status SlabRecords::read_shown() {
 Outcome SlabRecords::add(const Record& boxes) {
     if (Status s = save(boxes); !s) return {s};
     const Record blank{};
-    if (Status s = file_.write(record_count_ + 1, blank); !s) return {s};
+    if (Status s = file_.write(record_count_ + 1, blank); !s) return {s, false, true};
     ++record_count_;
     current_ = record_count_;
     // The blank record was just written; a failing read-back changes nothing.
     if (!read_shown()) shown_ = blank;
-    return {{}, true};
+    return {{}, true, true};
 }
 
 Outcome SlabRecords::step(const Record& boxes, int by) {
@@ -51,9 +59,9 @@ Outcome SlabRecords::step(const Record& boxes, int by) {
     if (Status s = read_shown(); !s) {
         // The boxes still hold the record just saved: stay on it.
         current_ -= by;
-        return {s};
+        return {s, false, true};
     }
-    return {{}, true};
+    return {{}, true, true};
 }
 
 Outcome SlabRecords::next(const Record& boxes) {
@@ -74,6 +82,7 @@ Outcome SlabRecords::remove() {
     // another one.
     if (Status s = read_shown(); !s) {
         shown_ = Record{};
+        file_.close();
         return {s, true};
     }
     return {{}, true};

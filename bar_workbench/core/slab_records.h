@@ -14,6 +14,7 @@ namespace slabfile {
 struct Outcome {
     Status status;
     bool moved = false;
+    bool saved = false;  // the boxes were written as the record shown
 };
 
 class SlabRecords {
@@ -21,7 +22,8 @@ public:
     explicit SlabRecords(std::string directory = ".", FileSystem& fs = real_file_system());
 
     // Opens all.rnf, counts its records and reads record 1. When that
-    // fails the file stays closed, at record 1 of 1, blank.
+    // fails (its length unknown too) the file stays closed, at record 1 of
+    // 1, blank.
     Status load();
     void close() { file_.close(); }
     bool is_open() const { return file_.is_open(); }
@@ -48,7 +50,8 @@ public:
     Outcome next(const Record& boxes);      // save; the next record (none at the last)
     Outcome previous(const Record& boxes);  // save; the previous one (none at the first)
     // Removes the record shown and shows the one after it (or the new last).
-    // Once removed, a failing read shows a blank record.
+    // Once removed, a failing read shows a blank record and closes the file,
+    // so the record it could not read is never written over.
     Outcome remove();
     // Saves the boxes only when they were edited.
     Status write_back(const Record& boxes);

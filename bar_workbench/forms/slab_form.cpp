@@ -221,6 +221,8 @@ const QString file_title = "ملف البلاطات";
 const QString not_saved = "لم تحفظ بيانات هذه البلاطة";
 const QString still_shown = "بقيت هذه البلاطة معروضة";
 const QString not_deleted = "لم تحذف بيانات هذه البلاطة";
+const QString deleted_unread = "حذفت بيانات البلاطة";
+const QString saved_not_added = "حفظت بيانات هذه البلاطة ولم تضف بلاطة جديدة";
 const QString cannot_save = "لا يمكن حفظ بيانات البلاطات";
 
 }  // namespace
@@ -387,7 +389,7 @@ void SlabForm::load() {
 void SlabForm::add() {
     const slabfile::Outcome o = records_.add(box_texts());
     if (o.moved) SHOWDATA();
-    if (!o.status) report(o.status, not_saved);
+    if (!o.status) report(o.status, o.saved ? saved_not_added : not_saved);
     formkit::focus(combo("Combo1"));
 }
 
@@ -422,7 +424,9 @@ void SlabForm::remove() {
     }
     const slabfile::Outcome o = records_.remove();
     if (o.moved) SHOWDATA();
-    if (!o.status) report(o.status, o.moved ? QString() : not_deleted, !o.moved);
+    // Deleted, but what follows could not be read: the file is closed so
+    // that record is never written over.
+    if (!o.status) report(o.status, o.moved ? deleted_unread + "\n" + cannot_save : not_deleted, !o.moved);
     formkit::focus(combo("Combo1"));
 }
 

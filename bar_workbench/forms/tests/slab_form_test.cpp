@@ -155,6 +155,8 @@ private slots:
         v.click("opt(0)");
         v.click("opt1(3)");
         formtest::clear(v.box("Combo2"));
+        for (const auto& [box, kept] : {std::pair{"Combo6", " 133.08 "}, {"txt1", " 2.40 "}, {"txt2", " 55.45 "}})
+            QCOMPARE(v.text(box), QString(kept));
         v.type("Combo7", "6");  // other inputs still recompute, with a width of 0
         QCOMPARE(v.text("txt1"), QString(" 0.00 "));
         QCOMPARE(v.text("txt2"), QString(" 55.45 "));

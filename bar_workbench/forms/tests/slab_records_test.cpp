@@ -311,6 +311,33 @@ private slots:
         }
     }
 
+    // The record shown was saved, but the file could not grow by a blank one.
+    void addThatCannotGrowTheFileSaysWhatWasSaved() {
+        formtest::InTempDir dir;
+        put_file(numbered_file({1, 2, 3}));
+        vtest::FailingFiles files;
+        vardel::SlabForm::use_file_system(&files);
+        formtest::Messages messages;
+        Vardel v;
+        v.type("Combo2", "typed");
+        const QStringList shown = box_texts(v);
+        files.failing = vtest::FailingFiles::Write;
+        files.error = ENOSPC;
+        files.writes_from = 3 * 480;
+        v.click("cmdadd");
+        files.failing = vtest::FailingFiles::None;
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].kind, formkit::Message::Warning);
+        QCOMPARE(messages.seen[0].prompt, QString("تعذرت الكتابة فى ملف البلاطات all.rnf : القرص ممتلئ\n"
+                                                  "حفظت بيانات هذه البلاطة ولم تضف بلاطة جديدة"));
+        QVERIFY(v.focus_in("Combo1"));
+        QCOMPARE(box_texts(v), shown);
+        QCOMPARE(file_bytes().size(), 3 * 480);
+        QCOMPARE(file_bytes().mid(40, 40), QByteArray("typed").leftJustified(40, ' '));
+        v.click("cmdprevious");  // still record 1 of 3
+        QCOMPARE(messages.seen.last().prompt, beginning_of_file);
+    }
+
     void withoutAFileTheFormStillWorks() {
         formtest::InTempDir dir;
         vtest::FailingFiles files;
@@ -321,8 +348,9 @@ private slots:
         Vardel v;
         QCOMPARE(messages.seen.size(), 1);
         QCOMPARE(messages.seen[0].kind, formkit::Message::Warning);
-        QVERIFY2(messages.seen[0].prompt.contains("all.rnf") && messages.seen[0].prompt.contains("لا يسمح بالكتابة"),
-                 qPrintable(messages.seen[0].prompt));
+        QCOMPARE(messages.seen[0].prompt,
+                 QString("تعذر فتح ملف البلاطات all.rnf او انشاؤه فى المجلد الحالى : لا يسمح بالكتابة فى هذا المجلد\n"
+                         "لا يمكن حفظ بيانات البلاطات"));
         QCOMPARE(box_texts(v), QStringList(12, QString()));
         v.type_example();
         v.click("opt(0)");
@@ -330,11 +358,12 @@ private slots:
         QCOMPARE(v.text("txt2"), QString(" 55.45 "));
         v.click("cmdadd");
         QCOMPARE(messages.seen.size(), 2);
-        QVERIFY(messages.seen[1].prompt.endsWith("لم تحفظ بيانات هذه البلاطة"));
+        const QString not_open = "ملف البلاطات all.rnf غير مفتوح\nلم تحفظ بيانات هذه البلاطة";
+        QCOMPARE(messages.seen[1].prompt, not_open);
         QCOMPARE(v.text("Combo1"), QString("5"));
         v.quit();  // the edits cannot be written back: said, not hidden
         QCOMPARE(messages.seen.size(), 3);
-        QVERIFY(messages.seen[2].prompt.endsWith("لم تحفظ بيانات هذه البلاطة"));
+        QCOMPARE(messages.seen[2].prompt, not_open);
         QVERIFY(!QFile::exists("all.rnf"));
     }
 };

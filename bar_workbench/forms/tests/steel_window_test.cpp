@@ -43,7 +43,8 @@ private slots:
         formtest::InTempDir dir;
         Vardel v;
         QCOMPARE(v.steel->objectName(), QString("Steel"));
-        QVERIFY(v.steel->windowTitle().startsWith("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية"));
+        // The maximised child's caption joins the title, as in any MDI window.
+        QCOMPARE(v.steel->windowTitle(), QString("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية - [البلاطات]"));
         QVERIFY(v.steel->isMaximized());
         QVERIFY(!v.steel->windowIcon().isNull());
         QCOMPARE(v.steel->area()->background().color(), formkit::sys_color(12));

@@ -108,13 +108,14 @@ public:
     enum Call { None, Open, Write, Sync, Rename };
     Call failing = None;
     int error = EIO;
+    std::int64_t writes_from = 0;  // writes at lower offsets still succeed
 
     int open(const std::string& path, int flags, int mode) override {
         if (failing == Open) return fail();
         return FileSystem::open(path, flags, mode);
     }
     std::int64_t pwrite(int fd, const void* buf, std::size_t n, std::int64_t at) override {
-        if (failing == Write) return fail();
+        if (failing == Write && at >= writes_from) return fail();
         return FileSystem::pwrite(fd, buf, n, at);
     }
     int fsync(int fd) override {

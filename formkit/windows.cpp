@@ -83,6 +83,12 @@ void centre_on_screen(QWidget* w) {
     w->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+void show_maximised(QWidget* main_window) {
+    if (QScreen* screen = main_window->screen() ? main_window->screen() : QGuiApplication::primaryScreen())
+        main_window->setGeometry(screen->availableGeometry());
+    main_window->showMaximized();
+}
+
 namespace {
 // Tells the slot when the user closes the dialog by its close box.
 class CloseWatch : public QObject {

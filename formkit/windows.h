@@ -50,6 +50,9 @@ private:
 // task-bar entry, client area of the given design size in twips.
 void style_dialog(QWidget* dialog, int w_twips, int h_twips);
 void centre_on_screen(QWidget* w);
+// Shows a main window maximised; it also fills the screen where no window
+// manager maximises it.
+void show_maximised(QWidget* main_window);
 
 // The one copy of a modeless dialog of a form.
 class DialogSlot {

@@ -4,6 +4,7 @@
 #include "form.h"
 #include "slab_form.h"
 #include "toolbar_icons.h"
+#include "windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,7 +111,7 @@ SteelWindow* start_up() {
     auto* steel = new SteelWindow();
     QApplication::setWindowIcon(steel->windowIcon());
     steel->setAttribute(Qt::WA_DeleteOnClose);
-    steel->showMaximized();
+    formkit::show_maximised(steel);
     steel->load();
     steel->slab().maximise();
     return steel;

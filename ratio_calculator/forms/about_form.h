@@ -13,10 +13,10 @@ class AboutForm : public formkit::Form {
 public:
     explicit AboutForm(QWidget* parent = nullptr);
 
+private:
     // One tick of tmr1: one step of the animation.
     void tick();
 
-private:
     QTimer* tmr1_;
 };
 

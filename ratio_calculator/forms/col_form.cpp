@@ -143,13 +143,15 @@ std::vector<Ctl> table() {
          .font = small_caption_font, .wrap = true},
         {.name = "lbl3", .kind = Kind::Label, .x = 3840, .y = 6360, .w = 1095, .h = 495,
          .font = caption_font, .align = Align::Center, .bg = QColor(255, 255, 255), .border = true},
+        // Blanks inside the brackets do not break, so a bracket stays whole
+        // on its line.
         {.name = "Label19", .kind = Kind::Label, .x = 5040, .y = 6060, .w = 2760, .h = 990,
-         .caption = "نسبة حديد الكانات فى العمود ( بالكجم / م3 ) =", .font = small_caption_font,
+         .caption = "نسبة حديد الكانات فى العمود (\u00a0بالكجم\u00a0/\u00a0م3\u00a0) =", .font = small_caption_font,
          .wrap = true},
         {.name = "lbl4", .kind = Kind::Label, .x = 3840, .y = 7200, .w = 1095, .h = 495,
          .font = caption_font, .align = Align::Center, .bg = QColor(255, 255, 255), .border = true},
         {.name = "Label20", .kind = Kind::Label, .x = 5040, .y = 7110, .w = 2760, .h = 1050,
-         .caption = "نسبة حديد تسليح العمود ( بالكجم / م3 ) =", .font = small_caption_font,
+         .caption = "نسبة حديد تسليح العمود (\u00a0بالكجم\u00a0/\u00a0م3\u00a0) =", .font = small_caption_font,
          .wrap = true},
         {.name = "lbl1", .kind = Kind::Label, .x = 360, .y = 6480, .w = 1215, .h = 495,
          .font = caption_font, .align = Align::Center, .bg = QColor(255, 255, 255), .border = true},

@@ -214,7 +214,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 MainWindow* start_up() {
     auto* main = new MainWindow;
     main->load();
-    main->showMaximized();
+    formkit::show_maximised(main);
     main->show_start_form();
     return main;
 }

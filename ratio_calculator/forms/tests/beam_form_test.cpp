@@ -154,9 +154,12 @@ private slots:
     }
 
     // An empty input, or a count that is not a number, leaves every result
-    // as it was, though the dimensions are taken (the next press shows it).
+    // as it was, though the dimensions are taken: the next press, with the
+    // length box emptied, computes with the length the stopped press took.
     void incompletePressesChangeNothing() {
-        for (const char* count : {"txt4", "txt5", "txt6", "txt7"}) {
+        const QStringList ten_metres{"  48.39  ", "  100.59  ", "  32.26  ", "  67.06  ",
+                                     "  148.97  ", "  1.50  ", "  99.32  "};
+        for (const auto& [count, typed] : Entries{{"txt4", "2"}, {"txt5", "2"}, {"txt6", "3"}, {"txt7", "7"}}) {
             start();
             enter(example);
             press();
@@ -164,9 +167,10 @@ private slots:
             formtest::retype(w("txt1"), "10");
             press();
             QVERIFY2(results() == example_results, count);
-            formtest::type(w(count), "2");
+            formtest::clear(w("txt1"));
+            formtest::type(w(count), u(typed));
             press();
-            QVERIFY2(results() != example_results, count);
+            QVERIFY2(results() == ten_metres, count);
         }
         for (const char* list : {"Combo1", "Combo2", "Combo3", "Combo4"}) {
             start();

@@ -28,6 +28,14 @@ const QStringList child_forms{"beam", "col", "slab", "contislab", "about"};
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// One tick of the credits screen's own timer, delivered as the event loop
+// delivers it, without waiting 20 ms.
+void tick(QWidget* about) {
+    auto* timer = about->findChild<QTimer*>("tmr1");
+    QTimerEvent e(timer->timerId());
+    QCoreApplication::sendEvent(timer, &e);
+}
+
 }  // namespace
 
 class KestrumMainTest : public QObject {
@@ -271,7 +279,7 @@ private slots:
         QVERIFY(before <= 352);
         QTRY_VERIFY_WITH_TIMEOUT(credits_top() < before, 2000);
 
-        // From the design place, tick by tick, with no timer in between.
+        // From the design place, tick by tick, with no wait in between.
         kestrum::AboutForm fresh;
         auto top = [&] { return formtest::find<QLabel>("txt1", &fresh)->y(); };
         auto shown = [&] { return !formtest::find("Picture1", &fresh)->isHidden() &&
@@ -281,15 +289,15 @@ private slots:
                                       !formtest::find("Picture2", &fresh)->isHidden() ||
                                       !formtest::find("Image2", &fresh)->isHidden(); };
         QCOMPARE(top(), 352);
-        for (int tick = 1; tick <= 101; ++tick) {
-            fresh.tick();
-            QCOMPARE(top(), 352 - tick);
+        for (int n = 1; n <= 101; ++n) {
+            tick(&fresh);
+            QCOMPARE(top(), 352 - n);
             QVERIFY(!any_shown());
         }
-        fresh.tick();
+        tick(&fresh);
         QCOMPARE(top(), 250);
         QVERIFY(shown());
-        for (int tick = 0; tick < 5; ++tick) fresh.tick();
+        for (int n = 0; n < 5; ++n) tick(&fresh);
         QCOMPARE(top(), 250);
         QVERIFY(shown());
     }
@@ -298,7 +306,7 @@ private slots:
         start();
         choose("mnuhelp", "mnuinf");
         QPointer<kestrum::AboutForm> first = about();
-        while (credits_top() > 250) first->tick();
+        while (credits_top() > 250) tick(first);
         QVERIFY(pictures_shown());
 
         key(Qt::Key_K);

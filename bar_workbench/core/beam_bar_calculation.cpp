@@ -14,12 +14,16 @@ double clear_span(double l, double b1, double b2) { return (l + b1) + b2; }
 
 }  // namespace
 
-BarLengthTexts BeamBarCalculation::compute_bar_lengths(const BeamBoxes& boxes) {
+void BeamBarCalculation::read_dimensions(const BeamBoxes& boxes) {
     length = read(boxes.length);
     width = read(boxes.width);
     height = read(boxes.height);
     support_b1 = read(boxes.support_b1);
     support_b2 = read(boxes.support_b2);
+}
+
+BarLengthTexts BeamBarCalculation::compute_bar_lengths(const BeamBoxes& boxes) {
+    read_dimensions(boxes);
     const double span = clear_span(length, support_b1, support_b2);
     const double straight = span * 1.05;
     const double bent = (span + 0.83 * width) * 1.05;
@@ -27,11 +31,7 @@ BarLengthTexts BeamBarCalculation::compute_bar_lengths(const BeamBoxes& boxes) {
 }
 
 WeightTexts BeamBarCalculation::compute_weights(const BeamBoxes& boxes) {
-    length = read(boxes.length);
-    width = read(boxes.width);
-    height = read(boxes.height);
-    support_b1 = read(boxes.support_b1);
-    support_b2 = read(boxes.support_b2);
+    read_dimensions(boxes);
     stirrup_length = (height + width) * 2 + 0.05;
 
     straight_bar_length = read(boxes.straight_bar_length);

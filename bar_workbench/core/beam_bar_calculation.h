@@ -46,12 +46,17 @@ struct BeamBarCalculation {
     BarLengthTexts compute_bar_lengths(const BeamBoxes& boxes);
     // Masses and volume; the bar lengths are the ones the boxes show.
     WeightTexts compute_weights(const BeamBoxes& boxes);
+
     // Takes the ratio over the volume as shown in its box: a volume that
     // shows as zero (or as no number) keeps the last ratio. Gives txt2.
     std::string update_steel_ratio(std::string_view shown_volume);
 
     double main_mass() const { return (straight_mass + bent_mass) + top_mass; }
     double total_mass() const { return main_mass() + stirrup_mass; }
+
+private:
+    // Both computations read L, W, H, B1 and B2 afresh, in this order.
+    void read_dimensions(const BeamBoxes& boxes);
 };
 
 // A beam continued over one support into a span of `adjacent` metres: both

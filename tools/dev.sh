@@ -13,7 +13,7 @@ build="$top/build"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev librsvg2-bin icoutils
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
 test_packages=(locales-all strace desktop-file-utils appstream)
-package_packages=(dpkg-dev lintian)
+package_packages=(dpkg-dev file lintian)
 
 install_missing() {
     local missing=()

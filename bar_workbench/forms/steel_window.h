@@ -2,9 +2,12 @@
 // that switches between them, a status bar of fixed texts and two menus.
 #pragma once
 
+#include "record_file.h"
 #include "windows.h"
 
 #include <QMainWindow>
+
+#include <vector>
 
 class QCloseEvent;
 class QMdiArea;
@@ -26,6 +29,11 @@ public:
     formkit::Child& slab() { return slab_; }
     formkit::Child& beam() { return beam_; }
     QMdiArea* area() const { return area_; }
+    QWidget* steel_summary() const { return summary_.dialog(); }
+
+    // The Reports menu: the slab records as a CSV file, the steel by diameter.
+    void mnuexport_click();
+    void mnusteel_click();
 
 protected:
     // The child forms close first: the slab form writes back its record.
@@ -35,6 +43,8 @@ private:
     QMdiArea* area_;
     formkit::Child slab_;
     formkit::Child beam_;
+    formkit::DialogSlot summary_;
+    std::vector<slabfile::Record> summary_records_;  // what the next steel table counts
 };
 
 // Starts the program as main does: the main window, maximised, with its

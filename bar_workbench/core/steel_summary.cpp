@@ -18,7 +18,7 @@ namespace {
 // largest file the reports read stay exact in 64 bits.
 constexpr double largest = 1e11;
 
-enum Field { Length = 0, Width = 1, BedCount = 3, BedDiameter = 4, CoverCount = 5, CoverDiameter = 6,
+enum Field { Length = 0, Mass = 9, Width = 1, BedCount = 3, BedDiameter = 4, CoverCount = 5, CoverDiameter = 6,
              BedBarLength = 7, CoverBarLength = 8 };
 
 // A value in hundredths as the picture rounds it (15 significant digits,
@@ -128,6 +128,9 @@ SteelSummary summarise(const std::vector<slabfile::Record>& records) {
             continue;
         }
         ++out.slabs;
+        if (const auto stored = numtext::strict_number(r[Mass]);
+            stored && in_range(*stored) && to_hundredths(*stored) != s->mass_hundredths)
+            out.other_mass.push_back({number, r[Mass], s->mass_hundredths});
         std::set<double> used;
         for (const BarGroup& g : s->groups) {
             Sum& sum = by_diameter[g.diameter_mm];

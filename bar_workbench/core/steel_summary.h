@@ -48,6 +48,15 @@ struct DiameterTotal {
     long long mass_hundredths = 0;    // kg × 100
 };
 
+// A counted record whose stored steel mass is another number than its
+// recomputation (an output typed over, or a diameter typed but never
+// chosen, which recomputes nothing).
+struct OtherMass {
+    long long record = 0;
+    std::string stored;
+    long long computed_hundredths = 0;
+};
+
 struct SteelSummary {
     std::vector<DiameterTotal> rows;  // by diameter, smallest first
     long long slabs = 0;              // records counted
@@ -55,6 +64,7 @@ struct SteelSummary {
     long long mass_hundredths = 0;
     std::vector<SkippedSlab> skipped;
     std::vector<long long> blank;     // records with all twelve boxes empty
+    std::vector<OtherMass> other_mass;
 };
 
 // Record n of the list is record n of the file.

@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTextDocument>
 
@@ -77,10 +78,32 @@ QString cause(int error) {
     }
 }
 
+// Whether `path` names all.rnf or all.tmp of the current folder.
+bool is_record_file(const QString& path) {
+    const QFileInfo target(path);
+#ifdef _WIN32
+    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    for (const char* name : {slabfile::file_name, slabfile::temp_name}) {
+        const QFileInfo record(QDir::current().filePath(QString::fromLatin1(name)));
+        if (target.absoluteFilePath().compare(record.absoluteFilePath(), names) == 0) return true;
+        if (target.exists() && record.exists() && target.canonicalFilePath() == record.canonicalFilePath())
+            return true;
+    }
+    return false;
+}
+
 // The chosen file holds all the rows, or what it held before.
 void save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
     const QString path = choose_file(parent, title, suggested);
     if (path.isEmpty()) return;
+    if (is_record_file(path)) {
+        formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
+                      title);
+        return;
+    }
     const bool existed = QFileInfo::exists(path);
     const csv::Saved saved = csv::save_replacing(native_path(path), csv::document(rows), files());
     if (saved) return;
@@ -118,7 +141,7 @@ std::vector<Ctl> table() {
     return {
         {.name = "lblcount", .kind = Kind::Label, .x = 240, .y = 120, .w = 7920, .h = 375},
         {.name = "lblskipped", .kind = Kind::Label, .x = 240, .y = 4260, .w = 7920, .h = 330,
-         .caption = "البلاطات التى لم تحسب :", .font = small},
+         .caption = "ملاحظات :", .font = small},
         // Right to left: the first button stands on the right.
         {.name = "cmdcopy", .kind = Kind::Button, .x = 6360, .y = 5880, .w = 1800, .h = 495, .caption = "نسخ الجدول"},
         {.name = "cmdsave", .kind = Kind::Button, .x = 4300, .y = 5880, .w = 1800, .h = 495,
@@ -210,26 +233,30 @@ SteelSummaryDialog::SteelSummaryDialog(const std::vector<slabfile::Record>& reco
     formkit::on_click(button("cmdsave"), [this] { save_table(); });
     formkit::on_click(button("cmdprint"), [this] { print_table(); });
     formkit::on_click(button("cmdclose"), [this] { close(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });
     grid->setFocus(Qt::OtherFocusReason);
 }
 
 QString SteelSummaryDialog::notes() const {
     QStringList lines;
+    auto slab = [](long long n) { return "البلاطة رقم " + QString::number(n); };
     for (const slabcalc::SkippedSlab& s : summary_.skipped) {
-        const QString slab = "البلاطة رقم " + QString::number(s.record) + " : ";
         if (s.field < 0) {
-            lines << slab + "نتائجها اكبر من ان تجمع";
+            lines << slab(s.record) + " لم تحسب : نتائجها اكبر من ان تجمع";
             continue;
         }
         const QString box = "«" + u(slabfile::record_headings()[static_cast<std::size_t>(s.field)]) + "»";
-        if (s.text.empty()) lines << slab + "خانة " + box + " فارغة";
-        else lines << slab + "خانة " + box + " فيها «" + u(s.text) + "» وليس رقماً";
+        if (s.text.empty()) lines << slab(s.record) + " لم تحسب : خانة " + box + " فارغة";
+        else lines << slab(s.record) + " لم تحسب : خانة " + box + " فيها «" + u(s.text) + "» وليس رقماً";
     }
     if (!summary_.blank.empty()) {
         QStringList numbers;
         for (long long n : summary_.blank) numbers << QString::number(n);
         lines << "البلاطات الفارغة رقم : " + numbers.join(" ، ");
     }
+    for (const slabcalc::OtherMass& m : summary_.other_mass)
+        lines << slab(m.record) + " حسبت بوزن " + u(slabcalc::hundredths_text(m.computed_hundredths)) +
+                     " كجم من خاناتها ، والوزن المحفوظ فيها " + u(m.stored);
     return lines.isEmpty() ? QString("لا شىء") : lines.join("\n");
 }
 

@@ -60,6 +60,22 @@ TEST(SteelSummary, ABuildingOfSeveralSlabsByDiameter) {
     EXPECT_EQ(slabcalc::summary_rows(s), expected);
     EXPECT_TRUE(s.skipped.empty());
     EXPECT_TRUE(s.blank.empty());
+    EXPECT_TRUE(s.other_mass.empty());
+}
+
+// A diameter typed but never chosen recomputes nothing: the record keeps
+// the mass of the old one. The table counts the diameter it holds and
+// names the record.
+TEST(SteelSummary, AStoredMassOtherThanTheRecomputationIsNamed) {
+    std::vector<Record> records = building();
+    records[0][4] = "12";
+    records[1][9] = " 142.74 ";  // the stored picture's blanks are no difference
+    records[2][9] = "";          // nothing stored, nothing to compare
+    const SteelSummary s = slabcalc::summarise(records);
+    ASSERT_EQ(s.other_mass.size(), 1u);
+    EXPECT_EQ(s.other_mass[0].record, 1);
+    EXPECT_EQ(s.other_mass[0].stored, "133.08");
+    EXPECT_EQ(slabcalc::hundredths_text(s.other_mass[0].computed_hundredths), shown_mass(records[0]));
 }
 
 // Rounded on its own, each group of these slabs would miss the slab's mass

@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(v.text("Combo6"), QString(" 259.68 "));
         QCOMPARE(formtest::text(d->w("lblcount")), QString("البلاطات المحسوبة : 2 من 4"));
         QCOMPARE(formtest::find<QPlainTextEdit>("skipped", d)->toPlainText(),
-                 QString("البلاطة رقم 2 : خانة «الطول ( بالمتر )» فيها «1,5» وليس رقماً\n"
+                 QString("البلاطة رقم 2 لم تحسب : خانة «الطول ( بالمتر )» فيها «1,5» وليس رقماً\n"
                          "البلاطات الفارغة رقم : 4"));
 
         formtest::click(d->w("cmdcopy"));
@@ -230,22 +230,48 @@ private slots:
         QCOMPARE(vtest::file_bytes(), three_slabs() + vtest::record({}));
     }
 
-    // Each choice counts afresh: the table open before is replaced.
+    // Each choice counts afresh: the table open before is replaced. A
+    // diameter typed but not chosen recomputes nothing in the slab form: the
+    // table counts it and says that the mass shown is another.
     void aSecondChoiceCountsAfresh() {
         formtest::InTempDir dir;
         vtest::put_file(three_slabs());
         Vardel v;
         choose_menu(v, "mnureports", "mnusteel");
-        QCOMPARE(cell(formtest::find<QTableWidget>("table", vtest::open_dialog("steelsummary")), 0, 0), QString("8"));
-        v.type("Combo7", "0");  // no bed bars in record 1
-        v.type("Combo9", "0");
-        v.type("Combo1", "x");
+        auto* table = formtest::find<QTableWidget>("table", vtest::open_dialog("steelsummary"));
+        QCOMPARE(table->rowCount(), 4);  // 8, 10, 12 and the total
+        v.type("Combo8", "16");
+        QCOMPARE(v.text("Combo6"), QString("133.08"));
         choose_menu(v, "mnureports", "mnusteel");
         int open = 0;
         for (QWidget* w : QApplication::topLevelWidgets()) open += w->objectName() == "steelsummary" && w->isVisible();
         QCOMPARE(open, 1);
-        QCOMPARE(formtest::text(vtest::open_dialog("steelsummary")->w("lblcount")),
-                 QString("البلاطات المحسوبة : 1 من 3"));
+        formkit::Form* d = vtest::open_dialog("steelsummary");
+        table = formtest::find<QTableWidget>("table", d);
+        QCOMPARE(table->rowCount(), 5);
+        QCOMPARE(cell(table, 3, 0), QString("16"));
+        QCOMPARE(formtest::find<QPlainTextEdit>("skipped", d)->toPlainText(),
+                 QString("البلاطة رقم 2 لم تحسب : خانة «الطول ( بالمتر )» فيها «1,5» وليس رقماً\n"
+                         "البلاطة رقم 1 حسبت بوزن 259.68 كجم من خاناتها ، والوزن المحفوظ فيها 133.08"));
+        formtest::activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!vtest::open_dialog("steelsummary"));
+    }
+
+    // The save dialog may be pointed at the record file itself: refused.
+    void theRecordFileIsNeverTheExport() {
+        formtest::InTempDir dir;
+        vtest::put_file(three_slabs());
+        Vardel v;
+        formtest::Messages messages;
+        for (const char* name : {"all.rnf", "all.tmp"}) {
+            Chooser chooser(dir.file(name));
+            choose_menu(v, "mnureports", "mnuexport");
+        }
+        QCOMPARE(messages.seen.size(), 2);
+        QCOMPARE(messages.seen[0].prompt, QString("لا يكتب التقرير مكان ملف البلاطات all.rnf\nلم يكتب شىء"));
+        QCOMPARE(vtest::file_bytes(), three_slabs());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"all.rnf"}));
     }
 
     void printsThroughThePrinterChosen() {

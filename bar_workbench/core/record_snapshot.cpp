@@ -17,6 +17,13 @@ int refuse() {
     errno = EACCES;
     return -1;
 }
+
+Snapshot without_records(Snapshot::Result result, int error = 0) {
+    Snapshot s;
+    s.result = result;
+    s.error = error;
+    return s;
+}
 }  // namespace
 
 int ReadOnlyFiles::open(const std::string& path, int flags, int mode) {
@@ -38,20 +45,17 @@ int ReadOnlyFiles::sync_directory(const std::string&) { return 0; }
 Snapshot read_snapshot(const std::string& directory, FileSystem& fs) {
     ReadOnlyFiles reading(fs);
     RecordFile file(directory, reading);
-    Snapshot snap;
     errno = 0;
-    if (const Status s = file.open(); !s) {
-        if (s.error == ENOENT) snap.result = Snapshot::Missing;
-        else snap = {Snapshot::Unreadable, s.error};
-        return snap;
-    }
-    if (file.size() < 0) return {Snapshot::Unreadable, errno != 0 ? errno : EIO};
+    if (const Status s = file.open(); !s)
+        return s.error == ENOENT ? without_records(Snapshot::Missing) : without_records(Snapshot::Unreadable, s.error);
+    if (file.size() < 0) return without_records(Snapshot::Unreadable, errno != 0 ? errno : EIO);
     const long long count = file.counted_records();
-    if (count > snapshot_limit) return {Snapshot::TooLarge};
+    if (count > snapshot_limit) return without_records(Snapshot::TooLarge);
+    Snapshot snap;
     snap.records.reserve(static_cast<std::size_t>(count));
     for (long long n = 1; n <= count; ++n) {
         Record r;
-        if (const Status s = file.read(static_cast<int>(n), r); !s) return {Snapshot::Unreadable, s.error};
+        if (const Status s = file.read(static_cast<int>(n), r); !s) return without_records(Snapshot::Unreadable, s.error);
         snap.records.push_back(std::move(r));
     }
     return snap;

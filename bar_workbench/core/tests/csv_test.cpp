@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 TEST(Csv, FieldsAreQuotedOnlyWhereTheyMustBe) {
@@ -58,9 +59,16 @@ private:
     }
 };
 
+// The file layer takes UTF-8 paths; std::filesystem takes them only as
+// char8_t (a narrow string is the system's code page on Windows).
+std::filesystem::path utf8_path(const std::string& s) { return std::u8string(s.begin(), s.end()); }
+
 std::vector<std::string> names_in(const TempDir& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.str())) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir.str())) {
+        const std::u8string name = e.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -69,17 +77,17 @@ std::vector<std::string> names_in(const TempDir& dir) {
 
 TEST(Csv, SaveReplacesTheFileInOneStep) {
     TempDir dir;
-    const std::string path = (dir / "البلاطات.csv").string();
+    const std::string path = dir.str() + "/البلاطات.csv";
     ASSERT_TRUE(csv::save_replacing(path, "first"));
     ASSERT_TRUE(csv::save_replacing(path, "second, longer"));
-    EXPECT_EQ(bytes_of(dir / "البلاطات.csv"), "second, longer");
+    EXPECT_EQ(bytes_of(utf8_path(path)), "second, longer");
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"البلاطات.csv"});
 
     // A file of the user's that is named like the temporary one stays.
-    put_bytes(dir / "البلاطات.csv.tmp", "mine");
+    put_bytes(utf8_path(path + ".tmp"), "mine");
     ASSERT_TRUE(csv::save_replacing(path, "third"));
-    EXPECT_EQ(bytes_of(dir / "البلاطات.csv.tmp"), "mine");
-    EXPECT_EQ(bytes_of(dir / "البلاطات.csv"), "third");
+    EXPECT_EQ(bytes_of(utf8_path(path + ".tmp")), "mine");
+    EXPECT_EQ(bytes_of(utf8_path(path)), "third");
 }
 
 TEST(Csv, AFailedSaveLeavesTheOldFileAndNoTemporaryOne) {
@@ -96,7 +104,7 @@ TEST(Csv, AFailedSaveLeavesTheOldFileAndNoTemporaryOne) {
         Failing fs;
         fs.failing = r.call;
         fs.error = r.error;
-        const csv::Saved saved = csv::save_replacing((dir / "out.csv").string(), "new", fs);
+        const csv::Saved saved = csv::save_replacing(dir.str() + "/out.csv", "new", fs);
         EXPECT_FALSE(saved);
         EXPECT_EQ(saved.step, r.step);
         EXPECT_EQ(saved.error, r.error);
@@ -105,7 +113,7 @@ TEST(Csv, AFailedSaveLeavesTheOldFileAndNoTemporaryOne) {
     }
     // Into a folder that is not there: nothing made.
     TempDir dir;
-    const csv::Saved saved = csv::save_replacing((dir / "missing/out.csv").string(), "new");
+    const csv::Saved saved = csv::save_replacing(dir.str() + "/missing/out.csv", "new");
     EXPECT_EQ(saved.step, csv::Saved::Open);
     EXPECT_EQ(saved.error, ENOENT);
 }

@@ -4,6 +4,8 @@
 
 #include "bar_unit_weight.h"
 #include "numtext.h"
+#include "record_snapshot.h"
+#include "record_file_test_support.h"
 #include "slab_bar_calculation.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,24 @@ TEST(SteelSummary, AStoredMassOtherThanTheRecomputationIsNamed) {
     EXPECT_EQ(s.other_mass[0].record, 1);
     EXPECT_EQ(s.other_mass[0].stored, "133.08");
     EXPECT_EQ(slabcalc::hundredths_text(s.other_mass[0].computed_hundredths), shown_mass(records[0]));
+}
+
+// The same building as stored in all.rnf, with an Arabic name typed over
+// one count (which leaves that slab out) and the blank record Add leaves.
+TEST(SteelSummary, FromTheRecordFile) {
+    TempDir dir;
+    std::vector<Record> slabs = building();
+    slabs[3][3] = "ستة";
+    put_bytes(dir.rnf(), stored(slabs[0]) + stored(slabs[1]) + stored(slabs[2]) + stored(slabs[3]) + stored(Record{}));
+    const slabfile::Snapshot snap = slabfile::read_snapshot(dir.str());
+    ASSERT_EQ(snap.result, slabfile::Snapshot::Read);
+    const SteelSummary s = slabcalc::summarise(snap.records);
+    EXPECT_EQ(s.slabs, 3);
+    EXPECT_EQ(slabcalc::hundredths_text(s.mass_hundredths), "432.87");  // 133.08 + 142.74 + 157.05
+    ASSERT_EQ(s.skipped.size(), 1u);
+    EXPECT_EQ(s.skipped[0].record, 4);
+    EXPECT_EQ(s.skipped[0].text, "ستة");
+    EXPECT_EQ(s.blank, std::vector<long long>{5});
 }
 
 // Rounded on its own, each group of these slabs would miss the slab's mass

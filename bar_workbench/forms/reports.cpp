@@ -196,7 +196,8 @@ SteelSummaryDialog::SteelSummaryDialog(const std::vector<slabfile::Record>& reco
     grid->setGeometry(px(240), px(540), px(7920), px(3600));
     grid->setFont(box.font());
     grid->horizontalHeader()->setFont(small.font());
-    // The two number columns of long headings take the room left.
+    // Diameter and count are short; length and mass, with their long
+    // headings, take the rest.
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int c : {0, 1}) {
         grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);

@@ -1,5 +1,6 @@
 // Vardel's main window: the slab and beam forms as child windows, a toolbar
-// that switches between them, a status bar of fixed texts and two menus.
+// that switches between them, a status bar of fixed texts, two menus that do
+// nothing and the Reports menu.
 #pragma once
 
 #include "record_file.h"
@@ -29,7 +30,6 @@ public:
     formkit::Child& slab() { return slab_; }
     formkit::Child& beam() { return beam_; }
     QMdiArea* area() const { return area_; }
-    QWidget* steel_summary() const { return summary_.dialog(); }
 
     // The Reports menu: the slab records as a CSV file, the steel by diameter.
     void mnuexport_click();

@@ -21,6 +21,11 @@ public:
     // (nullptr: the real one). Tests make a write, sync or rename fail.
     static void use_file_system(slabfile::FileSystem* fs);
 
+    // The record shown and its twelve boxes as the user sees them, in
+    // record order: what the reports take for it.
+    long long current_record() const { return records_.current_record(); }
+    slabfile::Record box_texts() const;
+
 protected:
     // Writes back the record shown when it was edited, then closes the file.
     void closeEvent(QCloseEvent* e) override;
@@ -32,7 +37,6 @@ private:
     void option_clicked(bool long_group);
     void updatelabel();
 
-    slabfile::Record box_texts() const;  // the twelve boxes, in record order
     void SHOWDATA();                     // the record shown into the twelve boxes
     void load();
     void add();

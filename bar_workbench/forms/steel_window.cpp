@@ -2,6 +2,7 @@
 
 #include "beam_form.h"
 #include "form.h"
+#include "reports.h"
 #include "slab_form.h"
 #include "toolbar_icons.h"
 #include "windows.h"
@@ -27,7 +28,8 @@ SteelWindow::SteelWindow(QWidget* parent)
     : QMainWindow(parent),
       area_(new QMdiArea(this)),
       slab_(area_, [] { return new SlabForm(); }),
-      beam_(area_, [] { return new BeamForm(); }) {
+      beam_(area_, [] { return new BeamForm(); }),
+      summary_([this] { return new SteelSummaryDialog(summary_records_, this); }) {
     setObjectName("Steel");
     setWindowTitle("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية");
     setWindowIcon(steel_window_icon());
@@ -41,6 +43,14 @@ SteelWindow::SteelWindow(QWidget* parent)
     file->addAction(slabs)->setObjectName("mnuslab");
     file->addAction(beams)->setObjectName("mnubeam");
     menuBar()->addMenu("تحرير")->setObjectName("mnuedit");
+    QMenu* reports = menuBar()->addMenu("تقارير");
+    reports->setObjectName("mnureports");
+    QAction* exporting = reports->addAction("تصدير البلاطات إلى ملف...");
+    exporting->setObjectName("mnuexport");
+    connect(exporting, &QAction::triggered, this, [this] { mnuexport_click(); });
+    QAction* steel = reports->addAction("كميات الحديد حسب القطر");
+    steel->setObjectName("mnusteel");
+    connect(steel, &QAction::triggered, this, [this] { mnusteel_click(); });
 
     auto* bar = new QToolBar(this);
     bar->setObjectName("Toolbar1");
@@ -102,7 +112,20 @@ void SteelWindow::button_click(int index) {
     }
 }
 
+void SteelWindow::mnuexport_click() { export_slabs(this, qobject_cast<SlabForm*>(slab_.form())); }
+
+// Each choice counts the records afresh: an open table is replaced.
+void SteelWindow::mnusteel_click() {
+    auto records = summary_records(this, qobject_cast<SlabForm*>(slab_.form()));
+    if (!records) return;
+    summary_.close();
+    summary_records_ = std::move(*records);
+    summary_.show();
+    summary_records_.clear();
+}
+
 void SteelWindow::closeEvent(QCloseEvent* e) {
+    summary_.close();
     area_->closeAllSubWindows();
     QMainWindow::closeEvent(e);
 }

@@ -1,10 +1,14 @@
 // Vardel's main window: the slab and beam forms as child windows, a toolbar
-// that switches between them, a status bar of fixed texts and two menus.
+// that switches between them, a status bar of fixed texts, two menus that do
+// nothing and the Reports menu.
 #pragma once
 
+#include "record_file.h"
 #include "windows.h"
 
 #include <QMainWindow>
+
+#include <vector>
 
 class QCloseEvent;
 class QMdiArea;
@@ -27,6 +31,10 @@ public:
     formkit::Child& beam() { return beam_; }
     QMdiArea* area() const { return area_; }
 
+    // The Reports menu: the slab records as a CSV file, the steel by diameter.
+    void mnuexport_click();
+    void mnusteel_click();
+
 protected:
     // The child forms close first: the slab form writes back its record.
     void closeEvent(QCloseEvent* e) override;
@@ -35,6 +43,8 @@ private:
     QMdiArea* area_;
     formkit::Child slab_;
     formkit::Child beam_;
+    formkit::DialogSlot summary_;
+    std::vector<slabfile::Record> summary_records_;  // what the next steel table counts
 };
 
 // Starts the program as main does: the main window, maximised, with its

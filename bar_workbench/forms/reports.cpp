@@ -1,0 +1,305 @@
+#include "reports.h"
+
+#include "events.h"
+#include "platform.h"
+#include "slab_export.h"
+#include "slab_form.h"
+#include "windows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QTextDocument>
+
+#include <cerrno>
+
+namespace vardel {
+
+using formkit::Align;
+using formkit::Ctl;
+using formkit::Font;
+using formkit::Kind;
+using formkit::px;
+
+namespace {
+
+reports::SaveChooser save_chooser;
+reports::PrintSetup print_setup;
+slabfile::FileSystem* file_system = nullptr;
+
+slabfile::FileSystem& files() { return file_system ? *file_system : slabfile::real_file_system(); }
+
+QString u(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+const QString export_title = "تصدير البلاطات إلى ملف";
+const QString summary_title = "كميات الحديد حسب القطر";
+const QString csv_filter = "ملفات CSV (*.csv)";
+
+// The file layer takes UTF-8 on Windows (it widens it) and the local
+// encoding of file names elsewhere.
+std::string native_path(const QString& path) {
+#ifdef _WIN32
+    return path.toUtf8().toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString choose_file(QWidget* parent, const QString& title, const QString& suggested) {
+    if (save_chooser) return save_chooser(parent, title, suggested);
+    QFileDialog d(parent, title, QDir::current().filePath(suggested), csv_filter);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix("csv");
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    return d.selectedFiles().first();
+}
+
+QString cause(int error) {
+    switch (error) {
+    case ENOSPC: return "القرص ممتلئ";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "لا يسمح بالكتابة فى هذا المكان";
+    case EBUSY: return "الملف مفتوح فى برنامج آخر";
+    case ENOENT:
+    case ENOTDIR: return "المجلد غير موجود";
+    default: return {};
+    }
+}
+
+// Whether `path` names all.rnf or all.tmp of the current folder.
+bool is_record_file(const QString& path) {
+    const QFileInfo target(path);
+#ifdef _WIN32
+    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    for (const char* name : {slabfile::file_name, slabfile::temp_name}) {
+        const QFileInfo record(QDir::current().filePath(QString::fromLatin1(name)));
+        if (target.absoluteFilePath().compare(record.absoluteFilePath(), names) == 0) return true;
+        if (target.exists() && record.exists() && target.canonicalFilePath() == record.canonicalFilePath())
+            return true;
+    }
+    return false;
+}
+
+// The chosen file holds all the rows, or what it held before.
+void save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
+    const QString path = choose_file(parent, title, suggested);
+    if (path.isEmpty()) return;
+    if (is_record_file(path)) {
+        formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
+                      title);
+        return;
+    }
+    const bool existed = QFileInfo::exists(path);
+    const csv::Saved saved = csv::save_replacing(native_path(path), csv::document(rows), files());
+    if (saved) return;
+    QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
+    if (const QString why = cause(saved.error); !why.isEmpty()) prompt += " : " + why;
+    prompt += "\n" + QString(existed ? "بقى الملف كما كان" : "لم ينشأ الملف");
+    formkit::warn(parent, prompt, title);
+}
+
+// Whether there are records to report; says why not.
+bool readable(QWidget* parent, const slabfile::Snapshot& s, const QString& title) {
+    using slabfile::Snapshot;
+    switch (s.result) {
+    case Snapshot::Read: return true;
+    case Snapshot::Missing:
+        formkit::warn(parent, "لا توجد بلاطات : الملف all.rnf غير موجود فى المجلد الحالى", title);
+        return false;
+    case Snapshot::TooLarge:
+        formkit::warn(parent, "ملف البلاطات all.rnf اكبر من ان يقرأ كله", title);
+        return false;
+    case Snapshot::Unreadable:
+        formkit::warn(parent,
+                      QString("تعذرت القراءة من ملف البلاطات all.rnf") +
+                          (s.error == EACCES || s.error == EPERM ? " : لا يسمح بقراءته" : ""),
+                      title);
+        return false;
+    }
+    return false;
+}
+
+const Font box{};  // Times New Roman 12 pt bold, as the slab form
+const Font small{.points = 11.25};
+
+std::vector<Ctl> table() {
+    return {
+        {.name = "lblcount", .kind = Kind::Label, .x = 240, .y = 120, .w = 7920, .h = 375},
+        {.name = "lblskipped", .kind = Kind::Label, .x = 240, .y = 4260, .w = 7920, .h = 330,
+         .caption = "ملاحظات :", .font = small},
+        // Right to left: the first button stands on the right.
+        {.name = "cmdcopy", .kind = Kind::Button, .x = 6360, .y = 5880, .w = 1800, .h = 495, .caption = "نسخ الجدول"},
+        {.name = "cmdsave", .kind = Kind::Button, .x = 4300, .y = 5880, .w = 1800, .h = 495,
+         .caption = "حفظ كملف CSV..."},
+        {.name = "cmdprint", .kind = Kind::Button, .x = 2270, .y = 5880, .w = 1800, .h = 495, .caption = "طباعة..."},
+        {.name = "cmdclose", .kind = Kind::Button, .x = 240, .y = 5880, .w = 1800, .h = 495, .caption = "اغلاق"},
+    };
+}
+
+}  // namespace
+
+namespace reports {
+void set_save_chooser(SaveChooser chooser) { save_chooser = std::move(chooser); }
+void set_print_setup(PrintSetup setup) { print_setup = std::move(setup); }
+void use_file_system(slabfile::FileSystem* fs) { file_system = fs; }
+}  // namespace reports
+
+slabfile::Snapshot records_as_seen(const SlabForm* slab) {
+    slabfile::Snapshot s = slabfile::read_snapshot(".", files());
+    if (!slab) return s;
+    // The slab form shows a record even where it could not make the file.
+    if (s.result == slabfile::Snapshot::Missing) s.result = slabfile::Snapshot::Read;
+    if (s.result == slabfile::Snapshot::Read) slabfile::put_shown(s.records, slab->current_record(), slab->box_texts());
+    return s;
+}
+
+void export_slabs(QWidget* parent, const SlabForm* slab) {
+    const slabfile::Snapshot s = records_as_seen(slab);
+    if (!readable(parent, s, export_title)) return;
+    save_rows(parent, export_title, "البلاطات.csv", slabfile::export_rows(s.records));
+}
+
+std::optional<std::vector<slabfile::Record>> summary_records(QWidget* parent, const SlabForm* slab) {
+    slabfile::Snapshot s = records_as_seen(slab);
+    if (!readable(parent, s, summary_title)) return std::nullopt;
+    return std::move(s.records);
+}
+
+SteelSummaryDialog::SteelSummaryDialog(const std::vector<slabfile::Record>& records, QWidget* parent)
+    : formkit::Form(parent),
+      summary_(slabcalc::summarise(records)),
+      rows_(slabcalc::summary_rows(summary_)),
+      records_(static_cast<long long>(records.size())) {
+    setObjectName("steelsummary");
+    setWindowTitle(summary_title);
+    formkit::style_dialog(this, 8400, 6600);
+    build(table());
+    formkit::set_text(label("lblcount"), QString("البلاطات المحسوبة : %1 من %2").arg(summary_.slabs).arg(records_));
+
+    auto* grid = new QTableWidget(static_cast<int>(rows_.size()) - 1, 4, this);
+    grid->setObjectName("table");
+    grid->setGeometry(px(240), px(540), px(7920), px(3600));
+    grid->setFont(box.font());
+    grid->horizontalHeader()->setFont(small.font());
+    // Diameter and count are short; length and mass, with their long
+    // headings, take the rest.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int c : {0, 1}) {
+        grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        grid->setColumnWidth(c, px(1500));
+    }
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QStringList headings;
+    for (const std::string& h : rows_.front()) headings << u(h);
+    grid->setHorizontalHeaderLabels(headings);
+    for (int r = 1; r < static_cast<int>(rows_.size()); ++r) {
+        const bool total = r + 1 == static_cast<int>(rows_.size());
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(u(rows_[r][c]));
+            // Numbers read left to right; centred they stand alike in either direction.
+            item->setTextAlignment(Qt::AlignCenter);
+            if (total) item->setBackground(formkit::sys_color(15));
+            grid->setItem(r - 1, c, item);
+        }
+    }
+
+    auto* skipped = new QPlainTextEdit(this);
+    skipped->setObjectName("skipped");
+    skipped->setGeometry(px(240), px(4620), px(7920), px(1140));
+    skipped->setFont(small.font());
+    skipped->setReadOnly(true);
+    skipped->setPlainText(notes());
+
+    QWidget::setTabOrder(grid, w("cmdcopy"));
+    tab_order({"cmdcopy", "cmdsave", "cmdprint", "cmdclose"});
+    QWidget::setTabOrder(w("cmdclose"), skipped);
+    formkit::on_click(button("cmdcopy"), [this] { copy_table(); });
+    formkit::on_click(button("cmdsave"), [this] { save_table(); });
+    formkit::on_click(button("cmdprint"), [this] { print_table(); });
+    formkit::on_click(button("cmdclose"), [this] { close(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+QString SteelSummaryDialog::notes() const {
+    QStringList lines;
+    auto slab = [](long long n) { return "البلاطة رقم " + QString::number(n); };
+    for (const slabcalc::SkippedSlab& s : summary_.skipped) {
+        if (s.field < 0) {
+            lines << slab(s.record) + " لم تحسب : نتائجها اكبر من ان تجمع";
+            continue;
+        }
+        const QString box = "«" + u(slabfile::record_headings()[static_cast<std::size_t>(s.field)]) + "»";
+        if (s.text.empty()) lines << slab(s.record) + " لم تحسب : خانة " + box + " فارغة";
+        else lines << slab(s.record) + " لم تحسب : خانة " + box + " فيها «" + u(s.text) + "» وليس رقماً";
+    }
+    if (!summary_.blank.empty()) {
+        QStringList numbers;
+        for (long long n : summary_.blank) numbers << QString::number(n);
+        lines << "البلاطات الفارغة رقم : " + numbers.join(" ، ");
+    }
+    for (const slabcalc::OtherMass& m : summary_.other_mass)
+        lines << slab(m.record) + " حسبت بوزن " + u(slabcalc::hundredths_text(m.computed_hundredths)) +
+                     " كجم من خاناتها ، والوزن المحفوظ فيها " + u(m.stored);
+    return lines.isEmpty() ? QString("لا شىء") : lines.join("\n");
+}
+
+void SteelSummaryDialog::copy_table() {
+    QApplication::clipboard()->setText(u(csv::tab_separated(rows_)));
+}
+
+void SteelSummaryDialog::save_table() { save_rows(this, summary_title, "كميات الحديد.csv", rows_); }
+
+void SteelSummaryDialog::print_table() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(summary_title);
+    bool go = false;
+    if (print_setup) {
+        go = print_setup(printer, this);
+    } else {
+        QPrintDialog setup(&printer, this);
+        go = setup.exec() == QDialog::Accepted;
+    }
+    if (!go) return;
+
+    QString html = "<html><body dir=\"rtl\"><h3 align=\"center\">" + summary_title.toHtmlEscaped() + "</h3>" +
+                   "<p dir=\"rtl\">" + formkit::text(label("lblcount")).toHtmlEscaped() + "</p>" +
+                   "<table dir=\"rtl\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\" width=\"100%\">";
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const char* cell = r == 0 ? "th" : "td";
+        html += r + 1 == rows_.size() ? "<tr bgcolor=\"#e0e0e0\">" : "<tr>";
+        for (const std::string& text : rows_[r])
+            html += QString("<%1 align=\"center\">%2</%1>").arg(cell, u(text).toHtmlEscaped());
+        html += "</tr>";
+    }
+    html += "</table><p dir=\"rtl\">" + formkit::text(label("lblskipped")).toHtmlEscaped() + "<br>" +
+            notes().toHtmlEscaped().replace("\n", "<br>") + "</p></body></html>";
+
+    QTextDocument doc;
+    doc.setDefaultFont(box.font());
+    QTextOption option = doc.defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    doc.setDefaultTextOption(option);
+    doc.setHtml(html);
+    doc.print(&printer);
+    if (printer.printerState() == QPrinter::Error) formkit::warn(this, "تعذرت الطباعة", summary_title);
+}
+
+}  // namespace vardel

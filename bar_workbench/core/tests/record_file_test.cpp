@@ -1,6 +1,7 @@
 #include "record_file.h"
 
 #include "cp1256.h"
+#include "numtext.h"
 #include "record_file_test_support.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,27 @@ TEST(Field, ReadingTrimsBlanksAndFill) {
         {"\xC7\xE1\xD8\xE6\xE1 ", "الطول"},
     };
     for (const auto& c : cases) EXPECT_EQ(slabfile::decode_field(c.bytes), c.text) << c.bytes;
+}
+
+// A slab is computed from its boxes and stored as their texts: for every
+// character a box can hold, the stored text must read as the same number,
+// by both readings, as the text that was typed.
+TEST(Field, StoredTextsReadAsTheNumbersTheyWereComputedFrom) {
+    int mismatches = 0;
+    for (char32_t c = 1; c <= 0xFFFF && mismatches < 10; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string ch = utf8_of(c);
+        for (const std::string& typed : {"1" + ch + "5", ch + "2", "2e" + ch + "1", "3.5" + ch, ch}) {
+            const std::string stored = slabfile::decode_field(slabfile::encode_field(typed));
+            const bool same = numtext::leading_number(stored) == numtext::leading_number(typed) &&
+                              numtext::strict_number(stored) == numtext::strict_number(typed);
+            if (!same) {
+                ++mismatches;
+                ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " in \"" << typed
+                              << "\" stored as \"" << stored << '"';
+            }
+        }
+    }
 }
 
 TEST(CodePage, EveryByteHasItsOwnCharacter) {

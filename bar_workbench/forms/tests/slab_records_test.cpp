@@ -192,6 +192,32 @@ private slots:
         QCOMPARE(v.text("Combo1"), QString("بلاطة 5"));
     }
 
+    // Typed in Arabic digits, the slab is computed from the numbers that its
+    // stored texts read back as.
+    void arabicDigitsAreComputedAsTheyAreStored() {
+        formtest::InTempDir dir;
+        Vardel v;
+        v.type("Combo1", "٥٫٢٥");
+        v.type("Combo2", "۴");
+        v.type("Combo3", "٠٫١٢");
+        v.type("Combo7", "٥");
+        v.choose("Combo8", "10");
+        v.type("Combo9", "۵");
+        v.choose("Combo10", "10");
+        v.click("opt(0)");
+        v.click("opt1(3)");
+        const QStringList computed = box_texts(v);
+        QCOMPARE(computed.mid(0, 7), QStringList({"٥٫٢٥", "۴", "٠٫١٢", "٥", "10", "۵", "10"}));
+        v.click("cmdadd");
+        v.click("cmdprevious");
+        QCOMPARE(box_texts(v).mid(0, 7), QStringList({"5.25", "4", "0.12", "5", "10", "5", "10"}));
+        QCOMPARE(box_texts(v).mid(7), QStringList(computed.mid(7)).replaceInStrings(" ", ""));
+        // Recomputed from the stored texts, the results stay.
+        v.type("Combo7", "5");
+        QCOMPARE(box_texts(v).mid(9), computed.mid(9));
+        QCOMPARE(computed[7], QString(" 5.51 "));  // 1.05 × 5.25: the separator was read
+    }
+
     void loadingShowsTheStoredOutputs() {
         formtest::InTempDir dir;
         put_file(record({"5", "4", "0.12", "5", "10", "5", "10", " 6.50 ", " 4.20 ", " 999.99 ", " 9.99 ", " 99.99 "}) +

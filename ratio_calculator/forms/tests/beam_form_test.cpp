@@ -141,6 +141,10 @@ private slots:
             {"the first example", {}, example_results},
             {"three bent-up bars get one allowance", {{"txt5", "3"}},
              {"  24.19  ", "  58.59  ", "  32.26  ", "  78.12  ", "  82.78  ", "  0.75  ", "  110.37  "}},
+            {"Arabic-Indic and Extended Arabic-Indic digits, counts too",
+             {{"txt1", "٥"}, {"txt2", "٠٫٢٥"}, {"txt3", "۰٫۶"}, {"txt4", "٢"}, {"txt5", "۲"}, {"txt6", " ٣ "},
+              {"txt7", "٧"}},
+             example_results},
             {"a comma reads as the end of the number", {{"txt2", "0,25"}},
              {"  17.28  ", "  50.69  ", "", "", "  67.97  ", "  0.00  ", ""}},
         };

@@ -364,6 +364,67 @@ private slots:
         QCOMPARE(messages.seen.last().prompt, beginning_of_file);
     }
 
+    // A file that may not be written: shown and paged after one warning;
+    // Add, Delete and the write-back each say that nothing was saved.
+    void aReadOnlyFileIsShownAndPaged() {
+        const struct { int error; QString file; } rows[] = {
+            {EACCES, "ملف البلاطات all.rnf للقراءة فقط"},
+            {EROFS, "ملف البلاطات all.rnf على قرص للقراءة فقط"},
+        };
+        for (const auto& r : rows) {
+            formtest::InTempDir dir;
+            put_file(numbered_file({1, 2}));
+            vtest::FailingFiles files;
+            files.refuse_writing = r.error;
+            vardel::SlabForm::use_file_system(&files);
+            formtest::Messages messages;
+            Vardel v;
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].kind, formkit::Message::Warning);
+            QCOMPARE(messages.seen[0].title, QString("ملف البلاطات"));
+            QCOMPARE(messages.seen[0].prompt, r.file + "\nتعرض البلاطات ولا يمكن حفظ التعديلات");
+            QCOMPARE(v.text("Combo1"), QString("r1"));
+            v.type("Combo2", "typed");
+            v.click("cmdnext");
+            QCOMPARE(v.text("Combo1"), QString("r2"));
+            v.click("cmdprevious");
+            QCOMPARE(box_texts(v)[1], QString("r1w"));
+            QCOMPARE(messages.seen.size(), 1);
+
+            v.click("cmdadd");
+            QCOMPARE(messages.seen.last().prompt, r.file + "\nلم تحفظ بيانات هذه البلاطة");
+            v.click("cmddel");
+            QCOMPARE(messages.seen.last().prompt, r.file + "\nلم تحذف بيانات هذه البلاطة");
+            QCOMPARE(v.text("Combo1"), QString("r1"));
+            v.type("Combo2", "typed");
+            const int before_quit = messages.seen.size();
+            v.quit();
+            QCOMPARE(messages.seen.size(), before_quit + 1);
+            QCOMPARE(messages.seen.last().prompt, r.file + "\nلم تحفظ بيانات هذه البلاطة");
+            QCOMPARE(file_bytes(), numbered_file({1, 2}));
+            QVERIFY(!QFile::exists("all.tmp"));
+        }
+    }
+
+    // An all.tmp that may hold the only copy of records is never removed:
+    // the form opens all.rnf, says so once, and deletes nothing.
+    void aTempFileThatMayHoldRecordsIsKept() {
+        formtest::InTempDir dir;
+        put_file({});
+        put_file(numbered_file({1, 2}), "all.tmp");
+        formtest::Messages messages;
+        Vardel v;
+        const QString kept = "ترك الملف all.tmp كما هو لانه قد يحوى بيانات بلاطات غير موجودة فى all.rnf";
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt, kept);
+        QCOMPARE(box_texts(v), QStringList(12, QString()));
+        v.click("cmddel");
+        QCOMPARE(messages.seen.last().prompt, kept + "\nلم تحذف بيانات هذه البلاطة");
+        v.quit();
+        QCOMPARE(file_bytes(), QByteArray());
+        QCOMPARE(file_bytes("all.tmp"), numbered_file({1, 2}));
+    }
+
     void withoutAFileTheFormStillWorks() {
         formtest::InTempDir dir;
         vtest::FailingFiles files;

@@ -462,6 +462,29 @@ private slots:
         QCOMPARE(shown("Combo18"), QString(" 20.29 "));
     }
 
+    // The two span dialogs read Arabic digits, and their OK takes Return.
+    void spanDialogsTakeArabicDigitsAndReturn() {
+        fill_worked_beam();
+        formtest::click(box("opt(1)"));
+        QWidget* lb1 = dialog("Lb1");
+        formtest::type(in(lb1, "Combo1"), " ٤ ");
+        in(lb1, "cmd1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(in(lb1, "cmd1"), Qt::Key_Return);
+        QVERIFY(!dialog("Lb1"));
+        QCOMPARE(shown("Combo11"), QString(" 7.10 "));
+
+        formtest::click(box("opt(2)"));
+        QWidget* lb11 = dialog("Lb11");
+        formtest::type(in(lb11, "Combo1"), "٤");
+        formtest::type(in(lb11, "Combo2"), "۶");
+        QTest::keyClick(in(lb11, "Combo2"), Qt::Key_Return);  // in a box: nothing
+        QCOMPARE(dialog("Lb11"), lb11);
+        in(lb11, "cmd1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(in(lb11, "cmd1"), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!dialog("Lb11"));
+        QCOMPARE(shown("Combo11"), QString(" 8.85 "));
+    }
+
     void oneSpanDialogOpenAtATime() {
         formtest::click(box("opt(1)"));
         QWidget* lb1 = dialog("Lb1");

@@ -157,6 +157,30 @@ private slots:
         }
     }
 
+    // The record buttons and the exit button pressed with Return.
+    void returnPressesTheFocusedRecordButton() {
+        formtest::InTempDir dir;
+        put_file(numbered_file({1, 2}));
+        Vardel v;
+        const auto press = [&](const char* name) {
+            v.box(name)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(v.box(name), Qt::Key_Return);
+        };
+        press("cmdnext");
+        QCOMPARE(v.text("Combo1"), QString("r2"));
+        QVERIFY(v.focus_in("Combo1"));
+        QTest::keyClick(v.box("Combo1"), Qt::Key_Return);  // in a box: no button
+        QCOMPARE(v.text("Combo1"), QString("r2"));
+        press("cmdprevious");
+        QCOMPARE(v.text("Combo1"), QString("r1"));
+        press("cmdadd");
+        QCOMPARE(file_bytes().size(), 3 * 480);
+        QCOMPARE(v.text("Combo1"), QString());
+        press("cmdexit");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!v.steel->slab().loaded());
+    }
+
     void deleteDeclinedChangesNothing() {
         formtest::InTempDir dir;
         put_file(numbered_file({1, 2}));

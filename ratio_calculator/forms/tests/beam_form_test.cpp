@@ -157,6 +157,19 @@ private slots:
         }
     }
 
+    // The calculate button pressed from the keyboard, as on Windows; Return
+    // in a box presses nothing.
+    void returnOnTheFocusedButtonCalculates() {
+        start();
+        enter(example);
+        formtest::retype(w("txt1"), "5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(results(), at_load);
+        w("Command1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w("Command1"), Qt::Key_Return);
+        QCOMPARE(results(), example_results);
+    }
+
     // An empty input, or a count that is not a number, leaves every result
     // as it was, though the dimensions are taken: the next press, with the
     // length box emptied, computes with the length the stopped press took.

@@ -309,6 +309,27 @@ private slots:
         }
     }
 
+    // Enter on the focused calculate button presses it.
+    void enterOnTheCalculateButtonPressesIt() {
+        auto col = open<kestrum::ColForm>();
+        fill(col.get(), col_example);
+        find("Command1", col.get())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(texts(col.get(), col_results), col_example_results);
+
+        auto slab = open<kestrum::SlabForm>();
+        fill(slab.get(), slab_example);
+        find("cmd1", slab.get())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(texts(slab.get(), slab_results), slab_example_results);
+
+        auto contislab = open<kestrum::ContiSlabForm>();
+        fill(contislab.get(), contislab_example);
+        find("cmd1", contislab.get())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(formtest::text(find("txt1", contislab.get())), QString("  0.58  "));
+    }
+
     void cantileverSlabExamples() {
         auto f = open<kestrum::ContiSlabForm>();
         QWidget* form = f.get();

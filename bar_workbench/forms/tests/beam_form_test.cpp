@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -196,6 +198,47 @@ private slots:
         QCOMPARE(box("Combo1")->font().family(), QString("Times New Roman"));
         QCOMPARE(box("Label2")->cursor().shape(), Qt::WhatsThisCursor);
         QCOMPARE(box("Label2")->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    }
+
+    // The width a line edit shows its text in, past its frame and margins.
+    static int room(QLineEdit* e) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 4;
+    }
+    QLineEdit* edit_of(const char* name) {
+        auto* e = qobject_cast<QLineEdit*>(box(name));
+        return e ? e : formtest::find<QComboBox>(name, form.get())->lineEdit();
+    }
+
+    // Realistic members show every result whole: a 12 m beam with twenty
+    // 32 mm bars weighs four digits, a 100 m one five. Each label keeps its
+    // right edge, beside its box.
+    void resultBoxesShowWholeMasses() {
+        const char* lower[][3] = {{"Combo6", "Label1(21)", "Frame5"}, {"Combo11", "Label1(22)", "Frame5"},
+                                  {"Combo17", "Label1(23)", "Frame5"}, {"Combo18", "Label1(24)", "Frame7"},
+                                  {"Combo19", "Label1(25)", "Frame7"}, {"Combo12", "Label1(26)", "Frame7"},
+                                  {"txt1", "Label1(27)", "Frame6"},    {"txt2", "Label1(28)", "Frame6"}};
+        for (const auto& [name, caption, frame] : lower) {
+            QLineEdit* e = edit_of(name);
+            QVERIFY2(e->fontMetrics().horizontalAdvance(" 99999.99 ") <= room(e), name);
+            QWidget* l = box(caption);
+            QCOMPARE(l->x() + l->width(), box(frame)->width() - 1);
+            QVERIFY2(l->x() > box(name)->x() + box(name)->width(), caption);
+        }
+        const Entry four_digits[] = {{"Combo1", "12"}, {"Combo2", "0.3"}, {"Combo3", "0.7"}, {"Combo4", "10"},
+                                     {"Combo5", "32"}, {"Combo7", "10"},  {"Combo8", "32"}};
+        fill(std::begin(four_digits), std::end(four_digits));
+        formtest::click(box("opt(0)"));
+        QCOMPARE(shown("Combo18"), QString(" 1627.31 "));
+        retype("Combo1", "100");
+        formtest::click(box("opt(0)"));  // the bar lengths again
+        QCOMPARE(shown("Combo18"), QString(" 13439.02 "));
+        for (const auto& [name, caption, frame] : lower) {
+            QLineEdit* e = edit_of(name);
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= room(e), qPrintable(e->text()));
+        }
     }
 
     void noCaptionIsClipped() {

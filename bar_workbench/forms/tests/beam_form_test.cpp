@@ -267,6 +267,20 @@ private slots:
         expect(std::begin(worked_results), std::end(worked_results));
     }
 
+    // The worked beam typed in Arabic-Indic digits, diameters too, with the
+    // Arabic decimal separator: the same results, the boxes as typed.
+    void arabicDigitsReadAsLatinOnes() {
+        for (const Entry* e = std::begin(worked_beam); e != std::end(worked_beam); ++e) {
+            QString typed;
+            for (QChar c : QString(e->text))
+                typed += c.isDigit() ? QChar(0x0660 + c.digitValue()) : c == '.' ? QChar(0x066B) : c;
+            retype(e->box, typed);
+        }
+        QCOMPARE(shown("Combo2"), QString("٠٫٢٥"));
+        formtest::click(box("opt(0)"));
+        expect(std::begin(worked_results), std::end(worked_results));
+    }
+
     void dimensionsComputeOnlyWhenAllThreeAreFilled() {
         type("Combo13", "0.3");  // writes the bar lengths and weighs them
         QCOMPARE(shown("Combo6"), QString(" 0.32 "));

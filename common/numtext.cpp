@@ -67,6 +67,7 @@ std::string plain(std::string_view text) {
             if ((b & 0xC0) != 0x80) whole = false;
             c = (c << 6) | (b & 0x3F);
         }
+        if (whole && length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) whole = false;  // overlong, surrogate
         const char a = whole ? ascii_equivalent(c) : 0;
         if (a != 0) out += a;
         else out.append(text.substr(i, whole ? length : 1));

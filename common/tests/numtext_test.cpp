@@ -58,6 +58,7 @@ const std::vector<Both> arabic_cases = {
     {"\xD9", 0, {}},                       // broken UTF-8 is no digit
     {"5\xD9\xA5", 55, 55},
     {"5\xD9", 5, {}},
+    {"5\xE0\x99\xA5", 5, {}},                // an overlong form of a digit is no digit
 };
 
 TEST(ArabicDigits, ReadAsTheirLatinDigitsInBothReadings) {

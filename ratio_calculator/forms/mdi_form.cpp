@@ -67,7 +67,6 @@ MainWindow::MainWindow(QWidget* parent)
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(area_);
     make_menus();
-
     resize(formkit::px(7170), formkit::px(4845));
 }
 
@@ -147,8 +146,6 @@ QWidget* MainWindow::left_focus(const QWidget* form) const {
 
 void MainWindow::show_child(formkit::Child& child) {
     const bool fresh = !child.loaded();
-    // A form loaded again is a new one, though it may sit at the old address.
-    if (fresh) last_focus_.erase(child.load());
     QWidget* last = fresh ? nullptr : left_focus(child.form());
     child.show();
     if (fresh || !child.window()->isMaximized()) child.maximise();

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -139,6 +141,18 @@ private slots:
                 left[st.form] = st.left_in;
             }
         }
+        // Chosen with the mouse from the menu, too.
+        find("txt5", go(Qt::Key_G, "col"))->setFocus(Qt::TabFocusReason);
+        QMenuBar* bar = main->menuBar();
+        QMenu* file = main->findChild<QMenu*>("mnufile");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(main->findChild<QAction*>("mnubeam")).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("txt4"));
+        QCOMPARE(go(Qt::Key_G, "col")->objectName(), QString("col"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("txt5"));
+
         main->findChild<QAction*>("mnuinf")->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(main->windowTitle(), own);  // the credits screen has no caption

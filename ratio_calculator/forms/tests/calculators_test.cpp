@@ -309,6 +309,21 @@ private slots:
         }
     }
 
+    // The slab pictures round the value itself, once: 0.245 and 2.675 lie
+    // just below their halves, so both round down.
+    void slabPicturesRoundTheValueItself() {
+        auto slab = open<kestrum::SlabForm>();
+        auto contislab = open<kestrum::ContiSlabForm>();
+        for (QWidget* form : {static_cast<QWidget*>(slab.get()), static_cast<QWidget*>(contislab.get())}) {
+            fill(form, form == slab.get() ? slab_example : contislab_example);
+            for (const auto& [length, volume] : {std::pair{"0.245", "  0.24  "}, std::pair{"2.675", "  2.67  "}}) {
+                fill(form, {{"Combo1", length}, {"Combo2", "1"}, {"Combo3", "1"}});
+                formtest::click(find("cmd1", form));
+                QCOMPARE(formtest::text(find("txt1", form)), QString(volume));
+            }
+        }
+    }
+
     // Enter on the focused calculate button presses it.
     void enterOnTheCalculateButtonPressesIt() {
         auto col = open<kestrum::ColForm>();

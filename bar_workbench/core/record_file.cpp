@@ -429,7 +429,7 @@ std::int64_t RecordFile::counted_records(std::int64_t bytes) {
 
 Status RecordFile::read(std::int64_t n, Record& out) const {
     if (!is_open()) return {Failure::NotOpen, EBADF};
-    if (n < 1) return {Failure::Read, EINVAL};
+    if (n < 1 || n > INT64_MAX / record_length) return {Failure::Read, EINVAL};
     std::array<char, record_length> bytes;
     bytes.fill(' ');
     if (!read_at(fs_, fd_, bytes.data(), bytes.size(), offset(n))) return fail(Failure::Read);

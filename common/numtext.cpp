@@ -52,9 +52,55 @@ double to_double(const Spelled& s) {
     return value;
 }
 
+// The text with every character that has an ASCII equivalent replaced by
+// it; everything else, broken UTF-8 too, stays as it was and so ends a number.
+std::string plain(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 1;
+        char32_t c = length == 2 ? lead & 0x1F : lead & 0x0F;
+        bool whole = length > 1 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const unsigned char b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) whole = false;
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (whole && length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) whole = false;  // overlong, surrogate
+        const char a = whole ? ascii_equivalent(c) : 0;
+        if (a != 0) out += a;
+        else out.append(text.substr(i, whole ? length : 1));
+        i += whole ? length : 1;
+    }
+    return out;
+}
+
+double leading_ascii(std::string_view text);
+std::optional<double> strict_ascii(std::string_view text);
+
 }  // namespace
 
-double leading_number(std::string_view text) {
+char ascii_equivalent(char32_t c) {
+    if (c >= 0x0660 && c <= 0x0669) return static_cast<char>('0' + (c - 0x0660));
+    if (c >= 0x06F0 && c <= 0x06F9) return static_cast<char>('0' + (c - 0x06F0));
+    if (c >= 0xFF01 && c <= 0xFF5E) return static_cast<char>(c - 0xFEE0);  // full-width ASCII
+    if (c >= 0x2000 && c <= 0x200A) return ' ';
+    switch (c) {
+    case 0x066B: case 0x06D4: return '.';
+    case 0x2212: return '-';
+    case 0x202F: case 0x205F: case 0x3000: return ' ';
+    default: return 0;
+    }
+}
+
+double leading_number(std::string_view text) { return leading_ascii(plain(text)); }
+
+std::optional<double> strict_number(std::string_view text) { return strict_ascii(plain(text)); }
+
+namespace {
+
+double leading_ascii(std::string_view text) {
     Spelled s;
     enum { Sign, Whole, Fraction, ExpMark, ExpSign, ExpDigits } state = Sign;
     std::string pending_exponent;
@@ -87,7 +133,7 @@ double leading_number(std::string_view text) {
     return to_double(s);
 }
 
-std::optional<double> strict_number(std::string_view text) {
+std::optional<double> strict_ascii(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     size_t b = 0, e = text.size();
     while (b < e && blank(text[b])) ++b;
@@ -117,33 +163,44 @@ std::optional<double> strict_number(std::string_view text) {
     return to_double(s);
 }
 
+}  // namespace
+
 std::string picture(double value, int blanks, Step step) {
     if (!std::isfinite(value)) return {};
-    // Decimal digits and exponent of the value: d.ddd...e±x
-    char buf[64];
-    int significant = step == Step::Significant15 ? 15 : 17;
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                             significant - 1);
-    std::string sci(buf, res.ptr);
-    bool negative = sci[0] == '-';
-    if (negative) sci.erase(0, 1);
-    size_t epos = sci.find('e');
-    int exp10 = std::stoi(sci.substr(epos + 1));
-    std::string digits;
-    for (size_t k = 0; k < epos; ++k)
-        if (is_digit(sci[k])) digits += sci[k];
-    // Value = 0.digits × 10^(exp10 + 1). Place the digits on a fixed grid of
-    // whole part and hundredths, rounding half away from zero on the third.
-    int point = exp10 + 1;  // digits before the period
+    bool negative = std::signbit(value);
     std::string whole, frac;
-    if (point > 0) {
-        if (static_cast<int>(digits.size()) < point) digits.append(point - digits.size(), '0');
-        whole = digits.substr(0, point);
-        frac = digits.substr(point);
+    if (step == Step::Direct) {
+        // The value itself: its exact decimal text (a double has at most
+        // 1074 decimals), so only a true half rounds up.
+        char buf[1500];
+        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 1074);
+        const std::string fixed(buf, res.ptr);
+        const size_t point = fixed.find('.');
+        whole = fixed.substr(0, point);
+        frac = fixed.substr(point + 1);
     } else {
-        whole = "0";
-        frac = std::string(-point, '0') + digits;
+        // Its decimal text of 15 significant digits: d.ddd...e±x
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+        std::string sci(buf, res.ptr);
+        if (sci[0] == '-') sci.erase(0, 1);
+        size_t epos = sci.find('e');
+        int exp10 = std::stoi(sci.substr(epos + 1));
+        std::string digits;
+        for (size_t k = 0; k < epos; ++k)
+            if (is_digit(sci[k])) digits += sci[k];
+        // Value = 0.digits × 10^(exp10 + 1): whole part and decimals.
+        int point = exp10 + 1;  // digits before the period
+        if (point > 0) {
+            if (static_cast<int>(digits.size()) < point) digits.append(point - digits.size(), '0');
+            whole = digits.substr(0, point);
+            frac = digits.substr(point);
+        } else {
+            whole = "0";
+            frac = std::string(-point, '0') + digits;
+        }
     }
+    // Hundredths, rounding half away from zero on the third decimal.
     if (frac.size() < 3) frac.append(3 - frac.size(), '0');
     bool round_up = frac[2] >= '5';
     std::string kept = whole + frac.substr(0, 2);

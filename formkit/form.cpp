@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -125,6 +126,21 @@ private:
     QPoint a_, b_;
     QColor color_;
     int width_;
+};
+
+// Enter or Return on a focused command button presses it, as on Windows.
+// The button stays a non-default one: Enter in a box presses nothing.
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (!k->isAutoRepeat()) static_cast<QAbstractButton*>(o)->click();
+        return true;
+    }
 };
 
 // A push button whose caption wraps onto several lines, spaced by the
@@ -253,6 +269,7 @@ void Form::build(const std::vector<Ctl>& table) {
             b->setAutoDefault(false);
             b->setDefault(false);
             if (c.kind != Kind::Button) b->setCheckable(true);
+            else b->installEventFilter(new EnterPresses(b));
             if (c.kind == Kind::Option && c.group) {
                 const QString g = QString::fromUtf8(c.group);
                 QButtonGroup*& bg = groups_[g];

@@ -30,6 +30,18 @@ QWidget* Child::load() {
         sub->on_unload = [this, sub] {
             if (window_ == sub) window_ = nullptr;
         };
+        // Restored from maximised or minimised, a child gets its form's
+        // design size, in view at the corner, not the sliver Qt gives a
+        // window that was never shown normal.
+        const QSize design = form->size();
+        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                         [sub, design](Qt::WindowStates before, Qt::WindowStates now) {
+                             const Qt::WindowStates special = Qt::WindowMaximized | Qt::WindowMinimized;
+                             if ((now & special) || !(before & special)) return;
+                             const QMargins m = sub->contentsMargins();
+                             sub->setGeometry(0, 0, design.width() + m.left() + m.right(),
+                                              design.height() + m.top() + m.bottom());
+                         });
     }
     return window_->widget();
 }

@@ -1,5 +1,7 @@
 #include "cp1256.h"
 
+#include "numtext.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -89,20 +91,12 @@ int to_byte(char32_t c) {
 }
 
 std::string_view equivalent(char32_t c) {
-    if (c >= 0x0660 && c <= 0x0669) return one('0' + (c - 0x0660));  // Arabic-Indic digits
-    if (c >= 0x06F0 && c <= 0x06F9) return one('0' + (c - 0x06F0));  // Persian digits
-    if (c >= 0xFF01 && c <= 0xFF5E) return one(c - 0xFEE0);           // full-width ASCII
+    // Digits, periods, signs and blanks as the number readings take them.
+    if (const char a = numtext::ascii_equivalent(c)) return one(static_cast<unsigned char>(a));
     switch (c) {
-    case 0x066B: return ".";  // Arabic decimal separator
     case 0x066C: return ",";  // Arabic thousands separator
     case 0x066A: return "%";  // Arabic percent sign
-    case 0x06D4: return ".";  // Arabic full stop
-    case 0x2212: return "-";  // minus sign
     case 0x06CC: return one(0xED);  // Farsi yeh: the Arabic yeh
-    case 0x2000: case 0x2001: case 0x2002: case 0x2003: case 0x2004: case 0x2005:
-    case 0x2006: case 0x2007: case 0x2008: case 0x2009: case 0x200A: case 0x202F:
-    case 0x205F: case 0x3000:
-        return " ";
     // Lam-alef ligatures become the two letters.
     case 0xFEF5: case 0xFEF6: return "\xE1\xC2";
     case 0xFEF7: case 0xFEF8: return "\xE1\xC3";

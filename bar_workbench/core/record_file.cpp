@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <utility>
 
 #ifdef _WIN32
@@ -80,7 +80,7 @@ void append_utf8(std::string& out, char32_t c) {
 // as a blank, and a NUL character is written as one.
 bool is_blank(char b) { return b == ' ' || b == '\0'; }
 
-std::int64_t offset(int n) { return std::int64_t{n - 1} * record_length; }
+std::int64_t offset(std::int64_t n) { return (n - 1) * record_length; }
 
 Status fail(Failure failure) { return {failure, errno != 0 ? errno : EIO}; }
 
@@ -233,10 +233,18 @@ std::int64_t FileSystem::size(int fd) {
     return GetFileSizeEx(handle_of(fd), &length) ? length.QuadPart : failed_with_last_error();
 }
 
-bool FileSystem::exists(const std::string& path) {
-    if (GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+int FileSystem::truncate(int fd, std::int64_t length) {
+    LARGE_INTEGER at;
+    at.QuadPart = length;
+    const HANDLE h = handle_of(fd);
+    // Reads and writes name their offsets, so moving the file pointer is harmless.
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h) ? 0 : failed_with_last_error();
+}
+
+Presence FileSystem::presence(const std::string& path) {
+    if (GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return Presence::Present;
     const DWORD why = GetLastError();
-    return why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND;
+    return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ? Presence::Absent : Presence::Unknown;
 }
 
 // MOVEFILE_WRITE_THROUGH returns only when the rename is on the disk.
@@ -274,9 +282,17 @@ std::int64_t FileSystem::size(int fd) {
     return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
-bool FileSystem::exists(const std::string& path) {
+int FileSystem::truncate(int fd, std::int64_t length) {
+    int result;
+    do result = ::ftruncate(fd, static_cast<off_t>(length));
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+Presence FileSystem::presence(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    if (::stat(path.c_str(), &st) == 0) return Presence::Present;
+    return errno == ENOENT || errno == ENOTDIR ? Presence::Absent : Presence::Unknown;
 }
 
 int FileSystem::sync_directory(const std::string& directory) {
@@ -309,22 +325,90 @@ std::string RecordFile::path(const char* name) const { return dir_ + "/" + name;
 
 Status RecordFile::open() {
     close();
+    temp_kept_ = false;
     const std::string file = path(file_name), temp = path(temp_name);
     Status done;
-    if (fs_.exists(temp)) {
-        if (!fs_.exists(file)) {
+    bool check_temp = false;
+    switch (fs_.presence(temp)) {
+    case Presence::Absent: break;
+    case Presence::Unknown: temp_kept_ = true; break;
+    case Presence::Present:
+        switch (fs_.presence(file)) {
+        case Presence::Absent:
             // Never create an empty all.rnf while all.tmp holds the records.
             if (fs_.rename(temp, file) != 0) return fail(Failure::Replace);
             if (fs_.sync_directory(dir_) != 0) done.error = errno != 0 ? errno : EIO;
-        } else {
-            // Stale; should it stay, the next deletion empties it first.
-            fs_.unlink(temp);
+            break;
+        case Presence::Unknown: temp_kept_ = true; break;
+        case Presence::Present: check_temp = true; break;
+        }
+        break;
+    }
+    if (Status s = open_file(); !s) return s;
+    if (check_temp) {
+        // A stale copy that stays is emptied by the next deletion first.
+        if (temp_holds_records()) temp_kept_ = true;
+        else fs_.unlink(temp);
+    }
+    return done;
+}
+
+// all.rnf for reading and writing, created when missing; for reading only
+// when writing is refused.
+Status RecordFile::open_file() {
+    const std::string file = path(file_name);
+    read_only_ = false;
+    int fd = fs_.open(file, O_RDWR | O_CREAT | O_CLOEXEC | O_BINARY, 0666);
+    if (fd < 0) {
+        const int why = errno;
+        if (why == EACCES || why == EPERM || why == EROFS) {
+            fd = fs_.open(file, O_RDONLY | O_CLOEXEC | O_BINARY, 0);
+            if (fd >= 0) read_only_ = true, read_only_error_ = why;
+        }
+        if (fd < 0) {
+            errno = why;
+            return fail(Failure::Open);
         }
     }
-    const int fd = fs_.open(file, O_RDWR | O_CREAT | O_CLOEXEC | O_BINARY, 0666);
-    if (fd < 0) return fail(Failure::Open);
     fd_ = fd;
-    return done;
+    return {};
+}
+
+bool RecordFile::temp_holds_records() {
+    switch (fs_.presence(path(temp_name))) {
+    case Presence::Absent: return false;
+    case Presence::Unknown: return true;
+    case Presence::Present: break;
+    }
+    const int temp = fs_.open(path(temp_name), O_RDONLY | O_CLOEXEC | O_BINARY, 0);
+    if (temp < 0) return true;
+    const bool stale = is_stale_copy(temp);
+    fs_.close(temp);
+    return !stale;
+}
+
+// A deletion copies the records of all.rnf but one, in order, each as 480
+// bytes (a short one blank-padded): a smaller all.tmp holding exactly that,
+// or the start of it, is such a copy never put in place, and every record
+// it holds is in all.rnf.
+bool RecordFile::is_stale_copy(int temp) {
+    const std::int64_t file_size = fs_.size(fd_), temp_size = fs_.size(temp);
+    if (temp_size == 0) return true;  // holds nothing to lose
+    if (file_size <= 0 || temp_size < 0 || temp_size >= file_size) return false;
+    std::array<char, record_length> copied, original;
+    int skipped = 0;
+    for (std::int64_t i = 1; offset(i) < temp_size; ++i) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(record_length, temp_size - offset(i)));
+        if (!read_at(fs_, temp, copied.data(), n, offset(i))) return false;
+        for (;;) {
+            if (offset(i + skipped) >= file_size) return false;
+            original.fill(' ');
+            if (!read_at(fs_, fd_, original.data(), original.size(), offset(i + skipped))) return false;
+            if (std::equal(copied.begin(), copied.begin() + n, original.begin())) break;
+            if (++skipped > 1) return false;
+        }
+    }
+    return true;
 }
 
 void RecordFile::close() {
@@ -333,20 +417,19 @@ void RecordFile::close() {
     fd_ = -1;
 }
 
-long long RecordFile::size() const { return is_open() ? fs_.size(fd_) : -1; }
+std::int64_t RecordFile::size() const { return is_open() ? fs_.size(fd_) : -1; }
 
-int RecordFile::counted_records() const {
-    const long long bytes = size();
+std::int64_t RecordFile::counted_records(std::int64_t bytes) {
     if (bytes <= 0) return 1;
-    long long whole = bytes / record_length;
-    const long long rest = bytes % record_length;
+    std::int64_t whole = bytes / record_length;
+    const std::int64_t rest = bytes % record_length;
     if (2 * rest > record_length || (2 * rest == record_length && whole % 2 == 1)) ++whole;
-    return static_cast<int>(std::clamp<long long>(whole, 1, INT_MAX));
+    return std::max<std::int64_t>(whole, 1);
 }
 
-Status RecordFile::read(int n, Record& out) const {
+Status RecordFile::read(std::int64_t n, Record& out) const {
     if (!is_open()) return {Failure::NotOpen, EBADF};
-    if (n < 1) return {Failure::Read, EINVAL};
+    if (n < 1 || n > INT64_MAX / record_length) return {Failure::Read, EINVAL};
     std::array<char, record_length> bytes;
     bytes.fill(' ');
     if (!read_at(fs_, fd_, bytes.data(), bytes.size(), offset(n))) return fail(Failure::Read);
@@ -357,29 +440,44 @@ Status RecordFile::read(int n, Record& out) const {
     return {};
 }
 
-Status RecordFile::write(int n, const Record& record) {
+Status RecordFile::write(std::int64_t n, const Record& record) {
     if (!is_open()) return {Failure::NotOpen, EBADF};
-    if (n < 1) return {Failure::Write, EINVAL};
+    if (read_only_) return {Failure::ReadOnly, read_only_error_};
+    if (n < 1 || n > INT64_MAX / record_length) return {Failure::Write, EINVAL};
     std::string bytes;
     for (const std::string& text : record) bytes += encode_field(text);
     const std::int64_t at = offset(n);
     std::int64_t end = fs_.size(fd_);
     if (end < 0) return fail(Failure::Size);
+    // A growth cut short (a full disk) is taken back, so that no torn,
+    // blank record is counted at the next start.
+    const std::int64_t old_end = end;
+    const auto undo = [&] {
+        const Status failed = fail(Failure::Write);
+        if (at + record_length > old_end) fs_.truncate(fd_, old_end);
+        return failed;
+    };
     // Blanks up to the record, so a record cut short reads as it did.
     static const std::string blanks(16 * record_length, ' ');
     while (end < at) {
         const std::size_t gap = static_cast<std::size_t>(std::min<std::int64_t>(at - end, blanks.size()));
-        if (!write_at(fs_, fd_, blanks.data(), gap, end)) return fail(Failure::Write);
+        if (!write_at(fs_, fd_, blanks.data(), gap, end)) return undo();
         end += static_cast<std::int64_t>(gap);
     }
-    if (!write_at(fs_, fd_, bytes.data(), bytes.size(), at)) return fail(Failure::Write);
+    if (!write_at(fs_, fd_, bytes.data(), bytes.size(), at)) return undo();
     return {};
 }
 
-Status RecordFile::remove(int n, int record_count) {
+Status RecordFile::remove(std::int64_t n, std::int64_t record_count) {
     if (!is_open()) return {Failure::NotOpen, EBADF};
+    if (read_only_) return {Failure::ReadOnly, read_only_error_};
     if (n < 1 || n > record_count) return {Failure::Read, EINVAL};
     const std::string file = path(file_name), temp = path(temp_name);
+    // The copy starts by emptying all.tmp: never one that may hold records.
+    if (temp_holds_records()) {
+        temp_kept_ = true;
+        return {Failure::TempKept, EEXIST};
+    }
 
     const int copy = fs_.open(temp, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_BINARY, 0666);
     if (copy < 0) return fail(Failure::Open);
@@ -391,7 +489,7 @@ Status RecordFile::remove(int n, int record_count) {
 
     std::array<char, record_length> bytes;
     std::int64_t next = 0;
-    for (int i = 1; i <= record_count; ++i) {
+    for (std::int64_t i = 1; i <= record_count; ++i) {
         if (i == n) continue;
         bytes.fill(' ');
         if (!read_at(fs_, fd_, bytes.data(), bytes.size(), offset(i))) return discard(fail(Failure::Read));

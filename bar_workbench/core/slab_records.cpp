@@ -13,13 +13,14 @@ Status SlabRecords::load() {
     shown_ = Record{};
     if (Status s = file_.open(); !s) return s;
     // A length that cannot be told would count one record, and deleting
-    // it would empty the file.
-    if (file_.size() < 0) {
+    // it would empty the file; read twice, the second could be that one.
+    const std::int64_t bytes = file_.size();
+    if (bytes < 0) {
         const Status s{Failure::Size, errno != 0 ? errno : EIO};
         file_.close();
         return s;
     }
-    record_count_ = file_.counted_records();
+    record_count_ = RecordFile::counted_records(bytes);
     if (Status s = read_shown(); !s) {
         // A file whose first record cannot be read is not written over.
         file_.close();
@@ -54,14 +55,16 @@ Outcome SlabRecords::add(const Record& boxes) {
 }
 
 Outcome SlabRecords::step(const Record& boxes, int by) {
-    if (Status s = save(boxes); !s) return {s};
+    const bool saving = !file_.read_only();
+    if (saving)
+        if (Status s = save(boxes); !s) return {s};
     current_ += by;
     if (Status s = read_shown(); !s) {
         // The boxes still hold the record just saved: stay on it.
         current_ -= by;
-        return {s, false, true};
+        return {s, false, saving};
     }
-    return {{}, true, true};
+    return {{}, true, saving};
 }
 
 Outcome SlabRecords::next(const Record& boxes) {
@@ -76,7 +79,7 @@ Outcome SlabRecords::previous(const Record& boxes) {
 
 Outcome SlabRecords::remove() {
     if (Status s = file_.remove(current_, record_count_); !s) return {s};
-    record_count_ = std::max(record_count_ - 1, 1);
+    record_count_ = std::max<std::int64_t>(record_count_ - 1, 1);
     current_ = std::min(current_, record_count_);
     // The record shown is gone: never leave its texts to be saved over
     // another one.

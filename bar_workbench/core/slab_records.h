@@ -5,6 +5,7 @@
 
 #include "record_file.h"
 
+#include <cstdint>
 #include <string>
 
 namespace slabfile {
@@ -21,15 +22,20 @@ class SlabRecords {
 public:
     explicit SlabRecords(std::string directory = ".", FileSystem& fs = real_file_system());
 
-    // Opens all.rnf, counts its records and reads record 1. When that
-    // fails (its length unknown too) the file stays closed, at record 1 of
-    // 1, blank.
+    // Opens all.rnf, counts its records from its length, read once, and
+    // reads record 1. When that fails (its length unknown too) the file
+    // stays closed, at record 1 of 1, blank.
     Status load();
     void close() { file_.close(); }
     bool is_open() const { return file_.is_open(); }
+    // Open for reading only: records page, but nothing is written.
+    bool read_only() const { return file_.read_only(); }
+    int read_only_error() const { return file_.read_only_error(); }
+    // An all.tmp that may hold records was left beside all.rnf.
+    bool temp_kept() const { return file_.temp_kept(); }
 
-    int record_count() const { return record_count_; }
-    int current_record() const { return current_; }
+    std::int64_t record_count() const { return record_count_; }
+    std::int64_t current_record() const { return current_; }
     bool at_first() const { return current_ == 1; }
     bool at_last() const { return current_ == record_count_; }
 
@@ -46,6 +52,7 @@ public:
 
     // A command whose step fails stops there and keeps the record shown;
     // what it wrote before stays written.
+    // Paging saves nothing in a file open for reading only.
     Outcome add(const Record& boxes);       // save; a blank record at the end, shown
     Outcome next(const Record& boxes);      // save; the next record (none at the last)
     Outcome previous(const Record& boxes);  // save; the previous one (none at the first)
@@ -60,8 +67,8 @@ private:
     Outcome step(const Record& boxes, int by);
 
     RecordFile file_;
-    int record_count_ = 1;
-    int current_ = 1;
+    std::int64_t record_count_ = 1;
+    std::int64_t current_ = 1;
     Record shown_{};
 };
 

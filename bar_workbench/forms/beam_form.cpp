@@ -1,6 +1,7 @@
 #include "beam_form.h"
 
 #include "beam_dialogs.h"
+#include "caption_fit.h"
 #include "events.h"
 #include "help_form.h"
 
@@ -52,6 +53,31 @@ void result_row(std::vector<Ctl>& t, const char* frame, int frame_w, Kind kind, 
                  .in = frame});
     t.push_back({.name = QString("Label1(%1)").arg(label), .kind = Kind::Label, .x = box_w + 75, .y = y,
                  .w = frame_w - 15 - (box_w + 75), .h = 405, .caption = caption, .font = label11, .in = frame});
+}
+
+// Every box of the lower frames holds a 5-digit mass with its blanks, in
+// whichever face draws its digits: the boxes grow to the right inside their
+// frames, and each label keeps its right edge, a little smaller where its
+// caption would not fit the rest.
+void widen_result_boxes(formkit::Form* f) {
+    const char* const rows[][2] = {
+        {"Combo6", "Label1(21)"}, {"Combo11", "Label1(22)"}, {"Combo17", "Label1(23)"},
+        {"Combo18", "Label1(24)"}, {"Combo19", "Label1(25)"}, {"Combo12", "Label1(26)"},
+        {"txt1", "Label1(27)"},   {"txt2", "Label1(28)"},
+    };
+    for (const auto& [box, caption] : rows) {
+        QWidget* b = f->w(box);
+        QLabel* l = f->label(caption);
+        // The frame, the text margins and the cursor of a line edit.
+        const int need = b->fontMetrics().horizontalAdvance(" 99999.99 ") + 12;
+        if (b->width() >= need) continue;
+        const int right = l->x() + l->width();
+        const int gap = l->x() - (b->x() + b->width());
+        b->resize(need, b->height());
+        const int x = b->x() + need + gap;
+        l->setGeometry(x, l->y(), right - x, l->height());
+    }
+    for (const char* frame : {"Frame5", "Frame7", "Frame6"}) fit_captions(f->w(frame));
 }
 
 std::vector<Ctl> table() {
@@ -161,6 +187,8 @@ BeamForm::BeamForm(QWidget* parent)
         w(b)->setStyleSheet("QComboBox { padding: 1px 0px; }"
                             "QComboBox::drop-down { width: 0px; border: 0px; }"
                             "QComboBox::down-arrow { image: none; width: 0px; }");
+
+    widen_result_boxes(this);
 
     label("Label2")->setCursor(Qt::WhatsThisCursor);
     keep_line_ends_inside(label("Label1(6)"));

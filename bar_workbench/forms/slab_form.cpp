@@ -184,6 +184,14 @@ QString shown(double value) { return QString::fromStdString(numtext::picture(val
 QString end_of_file() { return QString(9, ' ') + "End Of File" + QString(14, ' '); }
 QString beginning_of_file() { return QString(10, ' ') + "Beginning Of File" + QString(14, ' '); }
 
+// all.rnf opened for reading only, and why.
+QString read_only_text(int error) {
+    return error == EROFS ? "ملف البلاطات all.rnf على قرص للقراءة فقط"
+                          : "ملف البلاطات all.rnf للقراءة فقط";
+}
+const QString temp_kept_text =
+    "ترك الملف all.tmp كما هو لانه قد يحوى بيانات بلاطات غير موجودة فى all.rnf";
+
 // What failed, in the user's words. A deletion writes the temporary file
 // all.tmp and puts it in place of all.rnf.
 QString failure_text(const slabfile::Status& s, bool deleting) {
@@ -205,13 +213,19 @@ QString failure_text(const slabfile::Status& s, bool deleting) {
     case Failure::Size: what = "تعذرت معرفة طول ملف البلاطات all.rnf"; break;
     case Failure::Replace: what = "تعذر وضع الملف all.tmp مكان ملف البلاطات all.rnf"; break;
     case Failure::NotOpen: what = "ملف البلاطات all.rnf غير مفتوح"; break;
+    case Failure::ReadOnly: what = read_only_text(s.error); return what;
+    case Failure::TempKept: return temp_kept_text;
     }
+    // Creating a file is refused by its folder; writing one, by the file.
+    const bool creating = s.failure == Failure::Open || (deleting && s.failure == Failure::Write);
     switch (s.error) {
     case ENOSPC:
     case EDQUOT: what += " : القرص ممتلئ"; break;
+    case EROFS: what += " : القرص للقراءة فقط"; break;
     case EACCES:
     case EPERM:
-    case EROFS: what += " : لا يسمح بالكتابة فى هذا المجلد"; break;
+        what += creating ? " : لا يسمح بالكتابة فى هذا المجلد" : " : لا يسمح بالكتابة فى هذا الملف";
+        break;
     default: break;
     }
     return what;
@@ -224,6 +238,7 @@ const QString not_deleted = "لم تحذف بيانات هذه البلاطة";
 const QString deleted_unread = "حذفت بيانات البلاطة";
 const QString saved_not_added = "حفظت بيانات هذه البلاطة ولم تضف بلاطة جديدة";
 const QString cannot_save = "لا يمكن حفظ بيانات البلاطات";
+const QString changes_not_saved = "تعرض البلاطات ولا يمكن حفظ التعديلات";
 
 }  // namespace
 
@@ -384,6 +399,11 @@ void SlabForm::load() {
     const slabfile::Status s = records_.load();
     SHOWDATA();
     if (!s) report(s, cannot_save);
+    // Said once; Add, Delete and the write-back say it again when used.
+    QStringList notes;
+    if (records_.read_only()) notes << read_only_text(records_.read_only_error()) + "\n" + changes_not_saved;
+    if (records_.temp_kept()) notes << temp_kept_text;
+    if (!notes.isEmpty()) formkit::warn(this, notes.join("\n"), file_title);
 }
 
 void SlabForm::add() {

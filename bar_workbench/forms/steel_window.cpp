@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -73,7 +74,7 @@ SteelWindow::SteelWindow(QWidget* parent)
     QStatusBar* status = statusBar();
     status->setObjectName("StatusBar1");
     status->setSizeGripEnabled(false);
-    status->setFixedHeight(formkit::px(255) + 4);
+    status->setFixedHeight(formkit::px(255));
     int n = 1;
     for (const char* caption : {"Status :", "Time : ", "Date :", "Inf :"}) {
         auto* panel = new QLabel(caption, status);
@@ -81,7 +82,15 @@ SteelWindow::SteelWindow(QWidget* parent)
         panel->setFixedWidth(formkit::px(1440));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        panel->setFont(formkit::Font{"Tahoma", 8.25, false}.font());  // the status bar face of Windows
         status->addWidget(panel);
+    }
+    // Qt keeps a few pixels above and below the panels, which a bar of 255
+    // twips cannot spare: the panels take its whole height.
+    if (auto* box = qobject_cast<QBoxLayout*>(status->layout())) {
+        for (int i = 0; i < box->count(); ++i)
+            if (QSpacerItem* gap = box->itemAt(i)->spacerItem()) gap->changeSize(0, 0);
+        box->invalidate();
     }
 
     resize(formkit::px(11880), formkit::px(8310));

@@ -23,7 +23,7 @@ const std::vector<Leading> leading_cases = {
     {".", 0},           {"-", 0},            {"1.2.3", 1.2},     {"2e3", 2000},
     {"2E-1x", 0.2},     {"1D2", 100},        {"1d+2", 100},      {"5e", 5},
     {"5e+", 5},         {"e5", 0},           {"0,25", 0},        {"12abc", 12},
-    {"1e-400", 0},      {"٥", 0},
+    {"1e-400", 0},
 };
 
 TEST(LeadingNumber, ReadsTheNumberATextBeginsWith) {
@@ -35,6 +35,39 @@ TEST(LeadingNumber, EnormousNumbersReadAsInfinity) {
     EXPECT_EQ(leading_number("1e400"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(leading_number("-9e999999999999999999999"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(leading_number("0.0000001e-400"), 0.0);
+}
+
+// Arabic users type Arabic-Indic or Extended Arabic-Indic digits and the
+// Arabic decimal separator; both readings take them as 0-9 and the period.
+struct Both { const char* text; std::optional<double> leading, strict; };
+
+const std::vector<Both> arabic_cases = {
+    {"٥", 5, 5},
+    {"٥٫٢٥", 5.25, 5.25},
+    {"٠١٢٣٤٥٦٧٨٩", 123456789, 123456789},
+    {"۰۱۲۳۴۵۶۷۸۹", 123456789, 123456789},  // Extended Arabic-Indic
+    {"۴٫۵", 4.5, 4.5},
+    {" ١٢ م", 12, {}},                    // a unit after the number
+    {"٣٫١٫٤", 3.1, {}},                    // a second separator ends it
+    {"٢e٣", 2000, 2000},                   // mixed with Latin exponent
+    {"-٫٥", -0.5, -0.5},
+    {"1٬5", 1, {}},                        // the thousands separator is no period
+    {"\u2212\uFF13\uFF0E\uFF15", -3.5, -3.5},  // minus sign, full-width digits and period
+    {"1\u2009000", 1000, {}},             // a thin blank is a blank
+    {"\u2009\u0667\u3000", 7, 7},
+    {"\xD9", 0, {}},                       // broken UTF-8 is no digit
+    {"5\xD9\xA5", 55, 55},
+    {"5\xD9", 5, {}},
+    {"5\xE0\x99\xA5", 5, {}},                // an overlong form of a digit is no digit
+};
+
+TEST(ArabicDigits, ReadAsTheirLatinDigitsInBothReadings) {
+    for (const auto& c : arabic_cases) {
+        EXPECT_DOUBLE_EQ(leading_number(c.text), *c.leading) << '"' << c.text << '"';
+        const auto got = strict_number(c.text);
+        ASSERT_EQ(got.has_value(), c.strict.has_value()) << '"' << c.text << '"';
+        if (got) EXPECT_DOUBLE_EQ(*got, *c.strict) << '"' << c.text << '"';
+    }
 }
 
 struct Strict { const char* text; std::optional<double> value; };
@@ -77,7 +110,17 @@ const std::vector<Shown> picture_cases = {
     {1.005, 0, Step::Significant15, "1.01"},
     {1.005, 0, Step::Direct, "1.00"},
     {6.5, 1, Step::Direct, " 6.50 "},
-    {0.125, 0, Step::Direct, "0.13"},
+    {0.125, 0, Step::Direct, "0.13"},  // an exact half
+    // 0.245 and 2.675 are both stored just below the half: the value
+    // itself rounds down, once, whatever its 15- or 17-digit texts say.
+    {0.245, 2, Step::Direct, "  0.24  "},
+    {2.675, 2, Step::Direct, "  2.67  "},
+    {-0.245, 0, Step::Direct, "-0.24"},
+    {0.285, 0, Step::Direct, "0.28"},
+    {1.015, 0, Step::Direct, "1.01"},
+    {0.005000000000000001, 0, Step::Direct, "0.01"},
+    {-0.004, 0, Step::Direct, "0.00"},
+    {1e22, 0, Step::Direct, "10000000000000000000000.00"},
 };
 
 TEST(Picture, RoundsToHundredthsAndFrames) {

@@ -32,6 +32,9 @@ private:
              .caption = "toggle"},
             {.name = "opt(0)", .kind = Kind::Option, .x = 2000, .y = 1320, .w = 1500, .h = 400, .group = "opt"},
             {.name = "opt(1)", .kind = Kind::Option, .x = 2000, .y = 1920, .w = 1500, .h = 400, .group = "opt"},
+            {.name = "cmd1", .kind = Kind::Button, .x = 4000, .y = 120, .w = 1500, .h = 400, .caption = "OK"},
+            {.name = "cmd2", .kind = Kind::Button, .x = 4000, .y = 720, .w = 1500, .h = 900, .caption = "two lines",
+             .wrap = true},
         });
         changes = clicks = 0;
         formtest::activate(form.get());
@@ -66,6 +69,38 @@ private slots:
         formtest::choose(box, "8");
         QCOMPARE(clicks, 1);
         QCOMPARE(box->currentText(), QString("8"));
+    }
+
+    // Enter and Return press the focused command button, and only that one;
+    // in a box they press none, and toggles and options keep their state.
+    void enterPressesTheFocusedCommandButton() {
+        make();
+        int ok = 0, other = 0;
+        on_click(form->button("cmd1"), [&] { ++ok; });
+        on_click(form->button("cmd2"), [&] { ++other; });
+        on_click(form->button("Check1"), [this] { ++clicks; });
+        const struct { const char* focus; Qt::Key key; Qt::KeyboardModifiers mods; int ok, other; } rows[] = {
+            {"cmd1", Qt::Key_Return, Qt::NoModifier, 1, 0},
+            {"cmd1", Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+            {"cmd2", Qt::Key_Return, Qt::NoModifier, 0, 1},  // the wrapping kind too
+            {"cmd1", Qt::Key_Space, Qt::NoModifier, 1, 0},
+            {"txt1", Qt::Key_Return, Qt::NoModifier, 0, 0},
+            {"Combo8", Qt::Key_Return, Qt::NoModifier, 0, 0},
+            {"Check1", Qt::Key_Return, Qt::NoModifier, 0, 0},
+            {"cmd1", Qt::Key_Return, Qt::ControlModifier, 0, 0},
+        };
+        for (const auto& r : rows) {
+            ok = other = 0;
+            QWidget* target = form->w(r.focus);
+            target->setFocus(Qt::TabFocusReason);
+            QVERIFY(target->hasFocus());
+            QWidget* receiver = QApplication::focusWidget();
+            QTest::keyClick(receiver, r.key, r.mods);
+            QVERIFY2(ok == r.ok && other == r.other, r.focus);
+        }
+        QCOMPARE(clicks, 0);
+        QVERIFY(!form->button("Check1")->isChecked());
+        QVERIFY(!form->button("cmd1")->isDefault() && !form->button("cmd1")->autoDefault());
     }
 
     void dropListStartsWithNothingChosen() {

@@ -59,7 +59,7 @@ MainWindow::MainWindow(QWidget* parent)
       contislab_(area_, [] { return new ContiSlabForm(); }, calculator_flags),
       about_(area_, [] { return new AboutForm(); }, credits_flags) {
     setObjectName("MDIForm1");
-    setWindowTitle(u("حساب نسبة حديد التسليح / م3"));
+    setWindowTitle(own_caption_);
     setWindowIcon(pictures::main_icon());
     area_->setObjectName("MDIClient");
     area_->setBackground(formkit::sys_color(12));
@@ -121,9 +121,32 @@ void MainWindow::show_start_form() {
     settle_focus();
 }
 
+// The caption of a maximised child in front joins the main window's, as Qt
+// does, though Qt puts the plain one back when a window is added or removed
+// behind the one in front.
+void MainWindow::settle_caption() {
+    QMdiSubWindow* front = area_->activeSubWindow();
+    const bool named = front && front->isMaximized() && !front->windowTitle().isEmpty();
+    setWindowTitle(named ? own_caption_ + " - [" + front->windowTitle() + "]" : own_caption_);
+}
+
+// Where the user leaves a form: noted when a menu item is chosen, before Qt
+// moves the focus on its way to another child window.
+void MainWindow::note_focus() {
+    QWidget* now = QApplication::focusWidget();
+    for (const formkit::Child* c : {&beam_, &col_, &slab_, &contislab_, &about_})
+        if (now && c->loaded() && c->form()->isAncestorOf(now)) last_focus_[c->form()] = now;
+}
+
+QWidget* MainWindow::left_focus(const QWidget* form) const {
+    const auto it = last_focus_.find(form);
+    if (it == last_focus_.end() || !it->second || !form->isAncestorOf(it->second)) return nullptr;
+    return it->second;
+}
+
 void MainWindow::show_child(formkit::Child& child) {
     const bool fresh = !child.loaded();
-    QWidget* last = fresh ? nullptr : child.form()->focusWidget();
+    QWidget* last = fresh ? nullptr : left_focus(child.form());
     child.show();
     if (fresh || !child.window()->isMaximized()) child.maximise();
     QWidget* form = child.form();
@@ -132,17 +155,19 @@ void MainWindow::show_child(formkit::Child& child) {
 }
 
 void MainWindow::settle_focus() {
+    settle_caption();
     QMdiSubWindow* front = area_->activeSubWindow();
     if (!front || !front->widget()) return;
     QWidget* form = front->widget();
     QWidget* now = QApplication::focusWidget();
     if (now && (now == form || form->isAncestorOf(now))) return;
-    QWidget* target = form->focusWidget();
-    if (!target || !form->isAncestorOf(target)) target = first_focus(form);
+    QWidget* target = left_focus(form);
+    if (!target) target = first_focus(form);
     (target ? target : form)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::mnubeam_click() {
+    note_focus();
     show_child(beam_);
     beam_.maximise();
     about_.unload();
@@ -155,6 +180,7 @@ void MainWindow::mnubeam_click() {
 }
 
 void MainWindow::mnucol_click() {
+    note_focus();
     mnucontislab_->setEnabled(true);
     mnubeam_->setEnabled(true);
     mnucol_->setEnabled(false);
@@ -167,6 +193,7 @@ void MainWindow::mnucol_click() {
 }
 
 void MainWindow::mnuslab_click() {
+    note_focus();
     mnuslab_->setEnabled(false);
     mnucontislab_->setEnabled(true);
     mnubeam_->setEnabled(true);
@@ -177,6 +204,7 @@ void MainWindow::mnuslab_click() {
 }
 
 void MainWindow::mnucontislab_click() {
+    note_focus();
     contislab_.maximise();
     mnucontislab_->setEnabled(false);
     mnubeam_->setEnabled(true);
@@ -189,6 +217,7 @@ void MainWindow::mnucontislab_click() {
 }
 
 void MainWindow::mnuinf_click() {
+    note_focus();
     col_.unload();
     beam_.unload();
     slab_.unload();

@@ -5,6 +5,9 @@
 #include "windows.h"
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <map>
 
 class QAction;
 class QMdiArea;
@@ -42,9 +45,17 @@ private:
     void show_child(formkit::Child& child);
     // The focus inside the calculator in front, where it was left.
     void settle_focus();
+    void settle_caption();
+    void note_focus();
+    // The control of `form` that last had the focus, if it is still there.
+    QWidget* left_focus(const QWidget* form) const;
 
+    const QString own_caption_ = QString::fromUtf8("حساب نسبة حديد التسليح / م3");
     QMdiArea* area_;
     formkit::Child beam_, col_, slab_, contislab_, about_;
+    // Qt forgets a form's focus control, or moves it, once another child
+    // window takes the focus, so each form's is kept here.
+    std::map<const QWidget*, QPointer<QWidget>> last_focus_;
     QAction* mnubeam_ = nullptr;
     QAction* mnucol_ = nullptr;
     QAction* mnuslab_ = nullptr;

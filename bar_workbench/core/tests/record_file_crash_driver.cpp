@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     mark("record file: begin\n");
     slabfile::RecordFile file(argv[1]);
     slabfile::Status s = file.open();
-    if (s) s = file.remove(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (s) s = file.remove(std::atoll(argv[2]), std::atoll(argv[3]));
     file.close();
     mark("record file: end\n");
     if (!s) {

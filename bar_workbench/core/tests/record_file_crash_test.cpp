@@ -89,8 +89,9 @@ TEST(RecordFileCrash, AKillAtAnySystemCallLosesNoRecord) {
 
     const std::string four = stored_samples({1, 2, 3, 4});
     const Scenario scenarios[] = {
+        // all.tmp as a deletion of record 1, cut short, left it.
         {"the middle record, a leftover all.tmp",
-         [&](const TempDir& d) { put_bytes(d.rnf(), four), put_bytes(d.tmp(), std::string(3000, 'x')); },
+         [&](const TempDir& d) { put_bytes(d.rnf(), four), put_bytes(d.tmp(), stored_samples({2, 3, 4}).substr(0, 1000)); },
          2, 4, {1, 2, 3, 4}, {1, 3, 4}},
         {"the last record", [&](const TempDir& d) { put_bytes(d.rnf(), four); }, 4, 4, {1, 2, 3, 4}, {1, 2, 3}},
         {"the only record", [&](const TempDir& d) { put_bytes(d.rnf(), stored_samples({1})); }, 1, 1, {1}, {}},

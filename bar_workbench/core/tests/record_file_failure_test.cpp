@@ -127,7 +127,6 @@ TEST(RecordFileFailure, ADeletionThatFailsAnywhereKeepsEveryRecord) {
             FailingFileSystem fs;
             RecordFile file(dir.str(), fs);
             ASSERT_TRUE(file.open());
-            put_bytes(dir.tmp(), std::string(3000, 'x'));  // left by an earlier run
 
             fs.fail(c.kind, k, c.short_write);
             const Status s = file.remove(2, 4);

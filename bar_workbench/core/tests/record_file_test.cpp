@@ -1,6 +1,7 @@
 #include "record_file.h"
 
 #include "cp1256.h"
+#include "numtext.h"
 #include "record_file_test_support.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,27 @@ TEST(Field, ReadingTrimsBlanksAndFill) {
         {"\xC7\xE1\xD8\xE6\xE1 ", "الطول"},
     };
     for (const auto& c : cases) EXPECT_EQ(slabfile::decode_field(c.bytes), c.text) << c.bytes;
+}
+
+// A slab is computed from its boxes and stored as their texts: for every
+// character a box can hold, the stored text must read as the same number,
+// by both readings, as the text that was typed.
+TEST(Field, StoredTextsReadAsTheNumbersTheyWereComputedFrom) {
+    int mismatches = 0;
+    for (char32_t c = 1; c <= 0xFFFF && mismatches < 10; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string ch = utf8_of(c);
+        for (const std::string& typed : {"1" + ch + "5", ch + "2", "2e" + ch + "1", "3.5" + ch, ch}) {
+            const std::string stored = slabfile::decode_field(slabfile::encode_field(typed));
+            const bool same = numtext::leading_number(stored) == numtext::leading_number(typed) &&
+                              numtext::strict_number(stored) == numtext::strict_number(typed);
+            if (!same) {
+                ++mismatches;
+                ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " in \"" << typed
+                              << "\" stored as \"" << stored << '"';
+            }
+        }
+    }
 }
 
 TEST(CodePage, EveryByteHasItsOwnCharacter) {
@@ -289,6 +311,100 @@ TEST(RecordFile, StaleTempFileIsRemoved) {
     EXPECT_EQ(bytes_of(dir.rnf()), stored_samples({1, 2}));
 }
 
+// An all.tmp beside all.rnf goes only when every record it holds is in
+// all.rnf as a deletion copies them (all.rnf less one record, or the start
+// of that). Otherwise both stay, all.rnf is open, and a deletion refuses to
+// empty all.tmp.
+TEST(RecordFile, LeftoverTempFileGoesOnlyWhenItIsACopyOfTheRecords) {
+    const std::string three = stored_samples({1, 2, 3});
+    const struct {
+        const char* what;
+        std::string file, temp;
+        bool kept;
+    } cases[] = {
+        {"a whole copy of a deletion", three, stored_samples({1, 3}), false},
+        {"a copy cut short inside a record", three, stored_samples({2, 3}).substr(0, 700), false},
+        {"an empty copy", three, "", false},
+        {"the start of the records themselves", three, three.substr(0, 100), false},
+        {"a short last record copied blank-padded", three.substr(0, 1200), stored_samples({1}) + three.substr(960, 240) + blanks(240), false},
+        {"beside an empty all.rnf", "", stored_samples({1, 2}), true},
+        {"beside a smaller all.rnf", stored_samples({1}), stored_samples({1, 2}), true},
+        {"as large as all.rnf", stored_samples({1, 2}), stored_samples({2, 1}), true},
+        {"records all.rnf lacks", three, stored_samples({4}), true},
+        {"records out of order", three, stored_samples({2, 1}), true},
+        {"two records left out", stored_samples({1, 2, 3, 4}), stored_samples({1, 4}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        put_bytes(dir.rnf(), c.file);
+        put_bytes(dir.tmp(), c.temp);
+        RecordFile file(dir.str());
+        ASSERT_TRUE(file.open());
+        EXPECT_EQ(file.temp_kept(), c.kept);
+        EXPECT_EQ(std::filesystem::exists(dir.tmp()), c.kept);
+        EXPECT_EQ(bytes_of(dir.rnf()), c.file);
+        if (!c.kept) continue;
+        EXPECT_EQ(bytes_of(dir.tmp()), c.temp);
+        const slabfile::Status s = file.remove(1, file.counted_records());
+        EXPECT_EQ(s.failure, Failure::TempKept);
+        EXPECT_EQ(bytes_of(dir.rnf()), c.file);
+        EXPECT_EQ(bytes_of(dir.tmp()), c.temp);
+        EXPECT_TRUE(file.is_open());
+    }
+}
+
+namespace {
+
+// Asking about all.rnf, measuring it or opening all.tmp fails.
+class Uncertain : public slabfile::FileSystem {
+public:
+    bool presence_unknown = false, size_fails = false, temp_unreadable = false;
+    slabfile::Presence presence(const std::string& path) override {
+        if (presence_unknown && path.ends_with(slabfile::file_name)) return errno = EIO, slabfile::Presence::Unknown;
+        return FileSystem::presence(path);
+    }
+    std::int64_t size(int fd) override {
+        if (size_fails) return errno = EIO, -1;
+        return FileSystem::size(fd);
+    }
+    int open(const std::string& path, int flags, int mode) override {
+        if (temp_unreadable && path.ends_with(slabfile::temp_name)) return errno = EACCES, -1;
+        return FileSystem::open(path, flags, mode);
+    }
+};
+
+}  // namespace
+
+// Where it cannot be told whether all.tmp is a copy, it stays as it is.
+TEST(RecordFile, LeftoverTempFileStaysWhenAllRnfCannotBeExamined) {
+    const struct {
+        const char* what;
+        bool file_there, presence_unknown, size_fails, temp_unreadable;
+    } cases[] = {
+        {"all.rnf missing, but asking fails", false, true, false, false},
+        {"all.rnf there, but asking fails", true, true, false, false},
+        {"the length of all.rnf unknown", true, false, true, false},
+        {"all.tmp cannot be read", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string file = stored_samples({1, 2, 3}), temp = stored_samples({1, 3});
+        if (c.file_there) put_bytes(dir.rnf(), file);
+        put_bytes(dir.tmp(), temp);
+        Uncertain fs;
+        fs.presence_unknown = c.presence_unknown;
+        fs.size_fails = c.size_fails;
+        fs.temp_unreadable = c.temp_unreadable;
+        RecordFile records(dir.str(), fs);
+        ASSERT_TRUE(records.open());
+        EXPECT_TRUE(records.temp_kept());
+        EXPECT_EQ(bytes_of(dir.tmp()), temp);
+        EXPECT_EQ(bytes_of(dir.rnf()), c.file_there ? file : "");
+    }
+}
+
 // ---- deletion ----
 
 TEST(RecordFile, DeletesOneRecord) {
@@ -312,7 +428,8 @@ TEST(RecordFile, DeletesOneRecord) {
         put_bytes(dir.rnf(), c.start);
         RecordFile file(dir.str());
         ASSERT_TRUE(file.open());
-        put_bytes(dir.tmp(), std::string(5000, 'x'));  // a leftover the deletion must empty first
+        // What an earlier deletion, cut short, left: the deletion empties it first.
+        put_bytes(dir.tmp(), c.start.substr(0, c.start.size() / 2));
         const slabfile::Status s = file.remove(c.n, c.count);
         ASSERT_TRUE(s) << c.count << " " << c.n;
         EXPECT_EQ(s.error, 0);

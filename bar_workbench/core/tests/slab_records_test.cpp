@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,19 +41,34 @@ class Failing : public FileSystem {
 public:
     bool fail_reads = false, fail_writes = false, fail_size = false;
     int reads_left = -1;                // reads that succeed before all fail
+    int sizes_left = -1;                // length reads that succeed before all fail
     std::int64_t writes_fail_from = 0;  // the first offset whose writes fail
+    bool torn = false;                  // that write still puts half its bytes
+    std::int64_t length = -1;           // the length every file reports, when set
+    int refuse_writing = 0;             // errno of opening for writing, when set
     std::int64_t pread(int fd, void* buf, std::size_t n, std::int64_t at) override {
         if (fail_reads || reads_left == 0) return errno = EIO, -1;
         if (reads_left > 0) --reads_left;
         return FileSystem::pread(fd, buf, n, at);
     }
     std::int64_t pwrite(int fd, const void* buf, std::size_t n, std::int64_t at) override {
-        if (fail_writes && at >= writes_fail_from) return errno = ENOSPC, -1;
+        if (fail_writes && at >= writes_fail_from) {
+            if (torn && n > 1) {
+                torn = false;
+                return FileSystem::pwrite(fd, buf, n / 2, at);
+            }
+            return errno = ENOSPC, -1;
+        }
         return FileSystem::pwrite(fd, buf, n, at);
     }
     std::int64_t size(int fd) override {
-        if (fail_size) return errno = EIO, -1;
-        return FileSystem::size(fd);
+        if (fail_size || sizes_left == 0) return errno = EIO, -1;
+        if (sizes_left > 0) --sizes_left;
+        return length >= 0 ? length : FileSystem::size(fd);
+    }
+    int open(const std::string& path, int flags, int mode) override {
+        if (refuse_writing && (flags & (O_WRONLY | O_RDWR))) return errno = refuse_writing, -1;
+        return FileSystem::open(path, flags, mode);
     }
 };
 
@@ -192,5 +208,93 @@ TEST(SlabRecords, AnUnreadableFileIsNeverWrittenOver) {
         EXPECT_FALSE(r.remove().status);
         EXPECT_FALSE(r.write_back(named("typed")));
         EXPECT_EQ(dir.bytes(), stored("a") + stored("b"));
+    }
+}
+
+// The length is read once: a second read that fails must not count the file
+// as one record, which the next Add would write a blank record over.
+TEST(SlabRecords, TheLengthIsReadOnceAtLoad) {
+    Dir dir;
+    dir.put(stored("a") + stored("b") + stored("c"));
+    Failing fs;
+    fs.sizes_left = 1;
+    SlabRecords r(dir.str(), fs);
+    ASSERT_TRUE(r.load());
+    EXPECT_EQ(r.record_count(), 3);
+    fs.sizes_left = -1;
+    ASSERT_TRUE(r.add(named("x")).status);
+    EXPECT_EQ(dir.bytes(), stored("x") + stored("b") + stored("c") + stored(""));
+}
+
+// 960 GiB of records (a sparse file) number past the range of an int.
+TEST(SlabRecords, RecordNumbersAreSixtyFourBitWide) {
+    Dir dir;
+    dir.put(stored("a") + stored("b"));
+    Failing fs;
+    fs.length = 960LL << 30;
+    SlabRecords r(dir.str(), fs);
+    ASSERT_TRUE(r.load());
+    EXPECT_EQ(r.record_count(), 2147483648LL);
+    EXPECT_EQ(RecordFile::counted_records(std::int64_t{record_length} << 40), std::int64_t{1} << 40);
+    ASSERT_TRUE(r.next(named("a")).status);
+    EXPECT_EQ(r.current_record(), 2);
+    EXPECT_EQ(r.shown(), named("b"));
+    EXPECT_FALSE(r.at_last());
+}
+
+// A full disk in the middle of growing the file: the file keeps its length,
+// so the next start counts no torn blank record.
+TEST(SlabRecords, AGrowthThatFailsLeavesTheOldLength) {
+    // The blank record of an Add, and a record beyond the end (its gap of
+    // blanks written first), each cut short by the full disk.
+    for (const std::int64_t n : {2, 5}) {
+        Dir dir;
+        dir.put(stored("a"));
+        Failing fs;
+        {
+            RecordFile file(dir.str(), fs);
+            ASSERT_TRUE(file.open());
+            fs.fail_writes = fs.torn = true;
+            fs.writes_fail_from = record_length;
+            const Status s = file.write(n, named("typed"));
+            EXPECT_EQ(s.failure, Failure::Write);
+            EXPECT_EQ(s.error, ENOSPC);
+            EXPECT_EQ(dir.bytes(), stored("a")) << n;
+        }
+        SlabRecords again(dir.str());
+        ASSERT_TRUE(again.load());
+        EXPECT_EQ(again.record_count(), 1);
+    }
+}
+
+// A file that may not be written is shown and paged; what would write says
+// why it cannot, and nothing reaches the disk.
+TEST(SlabRecords, AReadOnlyFileIsShownAndPagedButNeverWritten) {
+    for (const int why : {EACCES, EROFS}) {
+        Dir dir;
+        const std::string before = stored("a") + stored("b");
+        dir.put(before);
+        Failing fs;
+        fs.refuse_writing = why;
+        SlabRecords r(dir.str(), fs);
+        ASSERT_TRUE(r.load());
+        EXPECT_TRUE(r.read_only());
+        EXPECT_EQ(r.record_count(), 2);
+        EXPECT_EQ(r.shown(), named("a"));
+        Outcome o = r.next(named("edited"));
+        EXPECT_TRUE(o.status && o.moved && !o.saved);
+        EXPECT_EQ(r.shown(), named("b"));
+        o = r.previous(named("b"));
+        EXPECT_TRUE(o.status && o.moved);
+        for (const Outcome& refused : {r.add(named("x")), r.remove()}) {
+            EXPECT_EQ(refused.status.failure, Failure::ReadOnly);
+            EXPECT_EQ(refused.status.error, why);
+            EXPECT_FALSE(refused.moved);
+        }
+        EXPECT_EQ(r.write_back(named("edited")).failure, Failure::ReadOnly);
+        EXPECT_TRUE(r.write_back(named("a")));  // nothing edited: nothing to say
+        EXPECT_EQ(r.record_count(), 2);
+        EXPECT_EQ(dir.bytes(), before);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.str()) / temp_name));
     }
 }

@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -198,6 +200,47 @@ private slots:
         QCOMPARE(box("Label2")->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     }
 
+    // The width a line edit shows its text in, past its frame and margins.
+    static int room(QLineEdit* e) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 4;
+    }
+    QLineEdit* edit_of(const char* name) {
+        auto* e = qobject_cast<QLineEdit*>(box(name));
+        return e ? e : formtest::find<QComboBox>(name, form.get())->lineEdit();
+    }
+
+    // Realistic members show every result whole: a 12 m beam with twenty
+    // 32 mm bars weighs four digits, a 100 m one five. Each label keeps its
+    // right edge, beside its box.
+    void resultBoxesShowWholeMasses() {
+        const char* lower[][3] = {{"Combo6", "Label1(21)", "Frame5"}, {"Combo11", "Label1(22)", "Frame5"},
+                                  {"Combo17", "Label1(23)", "Frame5"}, {"Combo18", "Label1(24)", "Frame7"},
+                                  {"Combo19", "Label1(25)", "Frame7"}, {"Combo12", "Label1(26)", "Frame7"},
+                                  {"txt1", "Label1(27)", "Frame6"},    {"txt2", "Label1(28)", "Frame6"}};
+        for (const auto& [name, caption, frame] : lower) {
+            QLineEdit* e = edit_of(name);
+            QVERIFY2(e->fontMetrics().horizontalAdvance(" 99999.99 ") <= room(e), name);
+            QWidget* l = box(caption);
+            QCOMPARE(l->x() + l->width(), box(frame)->width() - 1);
+            QVERIFY2(l->x() > box(name)->x() + box(name)->width(), caption);
+        }
+        const Entry four_digits[] = {{"Combo1", "12"}, {"Combo2", "0.3"}, {"Combo3", "0.7"}, {"Combo4", "10"},
+                                     {"Combo5", "32"}, {"Combo7", "10"},  {"Combo8", "32"}};
+        fill(std::begin(four_digits), std::end(four_digits));
+        formtest::click(box("opt(0)"));
+        QCOMPARE(shown("Combo18"), QString(" 1627.31 "));
+        retype("Combo1", "100");
+        formtest::click(box("opt(0)"));  // the bar lengths again
+        QCOMPARE(shown("Combo18"), QString(" 13439.02 "));
+        for (const auto& [name, caption, frame] : lower) {
+            QLineEdit* e = edit_of(name);
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= room(e), qPrintable(e->text()));
+        }
+    }
+
     void noCaptionIsClipped() {
         expect_no_clipped_caption(form.get());
         formtest::click(box("opt(1)"));
@@ -221,6 +264,20 @@ private slots:
         // Buttons recompute to the same texts.
         formtest::click(box("cmd1"));
         formtest::click(box("cmd2"));
+        expect(std::begin(worked_results), std::end(worked_results));
+    }
+
+    // The worked beam typed in Arabic-Indic digits, diameters too, with the
+    // Arabic decimal separator: the same results, the boxes as typed.
+    void arabicDigitsReadAsLatinOnes() {
+        for (const Entry* e = std::begin(worked_beam); e != std::end(worked_beam); ++e) {
+            QString typed;
+            for (QChar c : QString(e->text))
+                typed += c.isDigit() ? QChar(0x0660 + c.digitValue()) : c == '.' ? QChar(0x066B) : c;
+            retype(e->box, typed);
+        }
+        QCOMPARE(shown("Combo2"), QString("٠٫٢٥"));
+        formtest::click(box("opt(0)"));
         expect(std::begin(worked_results), std::end(worked_results));
     }
 
@@ -460,6 +517,29 @@ private slots:
         QCOMPARE(shown("Combo11"), QString(" 6.35 "));
         QCOMPARE(shown("Combo6"), QString());
         QCOMPARE(shown("Combo18"), QString(" 20.29 "));
+    }
+
+    // The two span dialogs read Arabic digits, and their OK takes Return.
+    void spanDialogsTakeArabicDigitsAndReturn() {
+        fill_worked_beam();
+        formtest::click(box("opt(1)"));
+        QWidget* lb1 = dialog("Lb1");
+        formtest::type(in(lb1, "Combo1"), " ٤ ");
+        in(lb1, "cmd1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(in(lb1, "cmd1"), Qt::Key_Return);
+        QVERIFY(!dialog("Lb1"));
+        QCOMPARE(shown("Combo11"), QString(" 7.10 "));
+
+        formtest::click(box("opt(2)"));
+        QWidget* lb11 = dialog("Lb11");
+        formtest::type(in(lb11, "Combo1"), "٤");
+        formtest::type(in(lb11, "Combo2"), "۶");
+        QTest::keyClick(in(lb11, "Combo2"), Qt::Key_Return);  // in a box: nothing
+        QCOMPARE(dialog("Lb11"), lb11);
+        in(lb11, "cmd1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(in(lb11, "cmd1"), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!dialog("Lb11"));
+        QCOMPARE(shown("Combo11"), QString(" 8.85 "));
     }
 
     void oneSpanDialogOpenAtATime() {

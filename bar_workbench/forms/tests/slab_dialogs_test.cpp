@@ -91,6 +91,33 @@ private slots:
         }
     }
 
+    // Spans typed in Arabic digits; Return in a box presses nothing, Return
+    // on the focused OK presses it.
+    void arabicSpansAndOkFromTheKeyboard() {
+        const struct { const char* option; const char* dialog; QStringList spans; const char* box; const char* length; } rows[] = {
+            {"opt(1)", "L1", {"٦"}, "Combo4", " 6.50 "},
+            {"opt(2)", "L11", {"۶", "٤"}, "Combo4", " 7.50 "},
+            {"opt1(4)", "L2", {"٣"}, "Combo5", " 4.75 "},
+            {"opt1(5)", "L22", {"٣٫٥", "۴٫۵"}, "Combo5", " 6.00 "},
+        };
+        for (const auto& r : rows) {
+            formtest::InTempDir dir;
+            Vardel v;
+            simply_supported(v);
+            v.click(r.option);
+            formkit::Form* d = vtest::open_dialog(r.dialog);
+            QVERIFY(d);
+            const char* boxes[] = {"Combo1", "Combo2"};
+            for (int i = 0; i < r.spans.size(); ++i) formtest::retype(d->w(boxes[i]), r.spans[i]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(vtest::open_dialog(r.dialog), d);
+            d->w("cmd1")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->w("cmd1"), Qt::Key_Return);
+            QVERIFY(!vtest::open_dialog(r.dialog));
+            QCOMPARE(v.text(r.box), QString(r.length));
+        }
+    }
+
     void okReadsTheSpanWhenPressed() {
         formtest::InTempDir dir;
         Vardel v;

@@ -157,6 +157,30 @@ private slots:
         }
     }
 
+    // The record buttons and the exit button pressed with Return.
+    void returnPressesTheFocusedRecordButton() {
+        formtest::InTempDir dir;
+        put_file(numbered_file({1, 2}));
+        Vardel v;
+        const auto press = [&](const char* name) {
+            v.box(name)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(v.box(name), Qt::Key_Return);
+        };
+        press("cmdnext");
+        QCOMPARE(v.text("Combo1"), QString("r2"));
+        QVERIFY(v.focus_in("Combo1"));
+        QTest::keyClick(v.box("Combo1"), Qt::Key_Return);  // in a box: no button
+        QCOMPARE(v.text("Combo1"), QString("r2"));
+        press("cmdprevious");
+        QCOMPARE(v.text("Combo1"), QString("r1"));
+        press("cmdadd");
+        QCOMPARE(file_bytes().size(), 3 * 480);
+        QCOMPARE(v.text("Combo1"), QString());
+        press("cmdexit");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!v.steel->slab().loaded());
+    }
+
     void deleteDeclinedChangesNothing() {
         formtest::InTempDir dir;
         put_file(numbered_file({1, 2}));
@@ -190,6 +214,32 @@ private slots:
         QCOMPARE(file_bytes().left(8), QByteArray("\xC8\xE1\xC7\xD8\xC9 5 "));
         v.click("cmdprevious");
         QCOMPARE(v.text("Combo1"), QString("بلاطة 5"));
+    }
+
+    // Typed in Arabic digits, the slab is computed from the numbers that its
+    // stored texts read back as.
+    void arabicDigitsAreComputedAsTheyAreStored() {
+        formtest::InTempDir dir;
+        Vardel v;
+        v.type("Combo1", "٥٫٢٥");
+        v.type("Combo2", "۴");
+        v.type("Combo3", "٠٫١٢");
+        v.type("Combo7", "٥");
+        v.choose("Combo8", "10");
+        v.type("Combo9", "۵");
+        v.choose("Combo10", "10");
+        v.click("opt(0)");
+        v.click("opt1(3)");
+        const QStringList computed = box_texts(v);
+        QCOMPARE(computed.mid(0, 7), QStringList({"٥٫٢٥", "۴", "٠٫١٢", "٥", "10", "۵", "10"}));
+        v.click("cmdadd");
+        v.click("cmdprevious");
+        QCOMPARE(box_texts(v).mid(0, 7), QStringList({"5.25", "4", "0.12", "5", "10", "5", "10"}));
+        QCOMPARE(box_texts(v).mid(7), QStringList(computed.mid(7)).replaceInStrings(" ", ""));
+        // Recomputed from the stored texts, the results stay.
+        v.type("Combo7", "5");
+        QCOMPARE(box_texts(v).mid(9), computed.mid(9));
+        QCOMPARE(computed[7], QString(" 5.51 "));  // 1.05 × 5.25: the separator was read
     }
 
     void loadingShowsTheStoredOutputs() {
@@ -336,6 +386,67 @@ private slots:
         QCOMPARE(file_bytes().mid(40, 40), QByteArray("typed").leftJustified(40, ' '));
         v.click("cmdprevious");  // still record 1 of 3
         QCOMPARE(messages.seen.last().prompt, beginning_of_file);
+    }
+
+    // A file that may not be written: shown and paged after one warning;
+    // Add, Delete and the write-back each say that nothing was saved.
+    void aReadOnlyFileIsShownAndPaged() {
+        const struct { int error; QString file; } rows[] = {
+            {EACCES, "ملف البلاطات all.rnf للقراءة فقط"},
+            {EROFS, "ملف البلاطات all.rnf على قرص للقراءة فقط"},
+        };
+        for (const auto& r : rows) {
+            formtest::InTempDir dir;
+            put_file(numbered_file({1, 2}));
+            vtest::FailingFiles files;
+            files.refuse_writing = r.error;
+            vardel::SlabForm::use_file_system(&files);
+            formtest::Messages messages;
+            Vardel v;
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].kind, formkit::Message::Warning);
+            QCOMPARE(messages.seen[0].title, QString("ملف البلاطات"));
+            QCOMPARE(messages.seen[0].prompt, r.file + "\nتعرض البلاطات ولا يمكن حفظ التعديلات");
+            QCOMPARE(v.text("Combo1"), QString("r1"));
+            v.type("Combo2", "typed");
+            v.click("cmdnext");
+            QCOMPARE(v.text("Combo1"), QString("r2"));
+            v.click("cmdprevious");
+            QCOMPARE(box_texts(v)[1], QString("r1w"));
+            QCOMPARE(messages.seen.size(), 1);
+
+            v.click("cmdadd");
+            QCOMPARE(messages.seen.last().prompt, r.file + "\nلم تحفظ بيانات هذه البلاطة");
+            v.click("cmddel");
+            QCOMPARE(messages.seen.last().prompt, r.file + "\nلم تحذف بيانات هذه البلاطة");
+            QCOMPARE(v.text("Combo1"), QString("r1"));
+            v.type("Combo2", "typed");
+            const int before_quit = messages.seen.size();
+            v.quit();
+            QCOMPARE(messages.seen.size(), before_quit + 1);
+            QCOMPARE(messages.seen.last().prompt, r.file + "\nلم تحفظ بيانات هذه البلاطة");
+            QCOMPARE(file_bytes(), numbered_file({1, 2}));
+            QVERIFY(!QFile::exists("all.tmp"));
+        }
+    }
+
+    // An all.tmp that may hold the only copy of records is never removed:
+    // the form opens all.rnf, says so once, and deletes nothing.
+    void aTempFileThatMayHoldRecordsIsKept() {
+        formtest::InTempDir dir;
+        put_file({});
+        put_file(numbered_file({1, 2}), "all.tmp");
+        formtest::Messages messages;
+        Vardel v;
+        const QString kept = "ترك الملف all.tmp كما هو لانه قد يحوى بيانات بلاطات غير موجودة فى all.rnf";
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt, kept);
+        QCOMPARE(box_texts(v), QStringList(12, QString()));
+        v.click("cmddel");
+        QCOMPARE(messages.seen.last().prompt, kept + "\nلم تحذف بيانات هذه البلاطة");
+        v.quit();
+        QCOMPARE(file_bytes(), QByteArray());
+        QCOMPARE(file_bytes("all.tmp"), numbered_file({1, 2}));
     }
 
     void withoutAFileTheFormStillWorks() {

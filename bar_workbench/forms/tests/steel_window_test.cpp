@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QSet>
 #include <QToolBar>
@@ -52,6 +53,38 @@ private slots:
         QVERIFY(!child(v, "beam"));
         QVERIFY(QFile::exists("all.rnf"));
         QCOMPARE(v.steel->findChildren<QMdiSubWindow*>().size(), 1);
+    }
+
+    // The restore button of a maximised form, in the menu bar, gives the
+    // form its design size with every control in view, never a sliver; the
+    // toolbar's switch, which minimises the other form, still works after.
+    void restoringAFormGivesItsDesignSize() {
+        formtest::InTempDir dir;
+        Vardel v;
+        press(v, 2);  // the beam form too, loaded and maximised
+        for (const char* name : {"beam", "slab"}) {
+            QMdiSubWindow* sub = child(v, name);
+            press(v, QString(name) == "beam" ? 2 : 4);
+            QVERIFY(sub->isMaximized());
+            // Minimise, restore, close: the middle of the three.
+            QWidget* buttons = nullptr;
+            for (Qt::Corner c : {Qt::TopLeftCorner, Qt::TopRightCorner})
+                if (QWidget* w = v.steel->menuBar()->cornerWidget(c); w && w->isVisible()) buttons = w;
+            QVERIFY(buttons);
+            formtest::click(buttons);
+            QVERIFY2(!sub->isMaximized() && !sub->isMinimized(), name);
+            QWidget* form = sub->widget();
+            QCOMPARE(form->size(), QSize(formkit::px(11880), formkit::px(8310)));
+            QVERIFY(v.steel->area()->viewport()->rect().contains(sub->geometry()));
+            for (QWidget* c : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (c->isVisibleTo(form)) QVERIFY2(form->rect().contains(c->geometry()), qPrintable(c->objectName()));
+        }
+        press(v, 4);
+        QVERIFY(child(v, "slab")->isMaximized());
+        QVERIFY(child(v, "beam")->isMinimized());
+        press(v, 2);
+        QVERIFY(child(v, "beam")->isMaximized());
+        QVERIFY(child(v, "slab")->isMinimized());
     }
 
     void toolbarButtonsByIndex() {
@@ -108,7 +141,11 @@ private slots:
             QVERIFY(panel && panel->isVisible());
             QCOMPARE(panel->text(), QString(texts[i]));
             QCOMPARE(panel->width(), formkit::px(1440));
+            // Inside the bar's 255 twips, its text whole.
+            QVERIFY(panel->geometry().bottom() < v.steel->statusBar()->height());
+            QVERIFY2(panel->contentsRect().height() >= panel->fontMetrics().height(), texts[i]);
         }
+        QCOMPARE(v.steel->statusBar()->height(), formkit::px(255));
     }
 
     void imageListHoldsSevenKeyedPictures() {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <initializer_list>
 #include <string>
 
@@ -109,9 +110,14 @@ public:
     Call failing = None;
     int error = EIO;
     std::int64_t writes_from = 0;  // writes at lower offsets still succeed
+    int refuse_writing = 0;        // errno of every open for writing, when set
 
     int open(const std::string& path, int flags, int mode) override {
         if (failing == Open) return fail();
+        if (refuse_writing && (flags & (O_WRONLY | O_RDWR))) {
+            errno = refuse_writing;
+            return -1;
+        }
         return FileSystem::open(path, flags, mode);
     }
     std::int64_t pwrite(int fd, const void* buf, std::size_t n, std::int64_t at) override {

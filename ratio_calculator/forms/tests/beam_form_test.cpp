@@ -141,6 +141,10 @@ private slots:
             {"the first example", {}, example_results},
             {"three bent-up bars get one allowance", {{"txt5", "3"}},
              {"  24.19  ", "  58.59  ", "  32.26  ", "  78.12  ", "  82.78  ", "  0.75  ", "  110.37  "}},
+            {"Arabic-Indic and Extended Arabic-Indic digits, counts too",
+             {{"txt1", "٥"}, {"txt2", "٠٫٢٥"}, {"txt3", "۰٫۶"}, {"txt4", "٢"}, {"txt5", "۲"}, {"txt6", " ٣ "},
+              {"txt7", "٧"}},
+             example_results},
             {"a comma reads as the end of the number", {{"txt2", "0,25"}},
              {"  17.28  ", "  50.69  ", "", "", "  67.97  ", "  0.00  ", ""}},
         };
@@ -151,6 +155,19 @@ private slots:
             press();
             QVERIFY2(results() == c.texts, c.what);
         }
+    }
+
+    // The calculate button pressed from the keyboard, as on Windows; Return
+    // in a box presses nothing.
+    void returnOnTheFocusedButtonCalculates() {
+        start();
+        enter(example);
+        formtest::retype(w("txt1"), "5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(results(), at_load);
+        w("Command1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w("Command1"), Qt::Key_Return);
+        QCOMPARE(results(), example_results);
     }
 
     // An empty input, or a count that is not a number, leaves every result

@@ -34,6 +34,28 @@ void fill(QWidget* form, const QList<QPair<QString, QString>>& entries) {
     }
 }
 
+// A number as an Arabic user types it: Arabic-Indic digits (Extended ones
+// when `extended`) and the Arabic decimal separator.
+QString arabic(const QString& latin, bool extended = false) {
+    QString out;
+    for (QChar c : latin) {
+        if (c.isDigit()) out += QChar((extended ? 0x06F0 : 0x0660) + c.digitValue());
+        else if (c == '.') out += QChar(0x066B);
+        else out += c;
+    }
+    return out;
+}
+
+// The same entries with every typed number in Arabic digits; the lists
+// offer only their own items.
+QList<QPair<QString, QString>> in_arabic(QWidget* form, QList<QPair<QString, QString>> entries, bool extended) {
+    for (auto& [name, value] : entries) {
+        auto* list = qobject_cast<QComboBox*>(find(name, form));
+        if (!list || list->isEditable()) value = arabic(value, extended);
+    }
+    return entries;
+}
+
 // The names a user reaches with Tab, starting at `first`.
 QStringList tab_walk(QWidget* form, const QString& first, int steps) {
     QWidget* w = find(first, form);
@@ -262,6 +284,65 @@ private slots:
         formtest::click(cmd1);
         QCOMPARE(texts(form, slab_results),
                  QStringList({"  1.92  ", "  42.17  ", "  49.36  ", "  31.60  "}));
+    }
+
+    // Arabic digits read as the Latin ones, and the boxes keep them as typed.
+    void arabicDigitsComputeAsLatinOnes() {
+        const QString contislab_results[] = {"  0.58  ", "  81.24  ", "  37.32  ", "  9.48  "};
+        for (bool extended : {false, true}) {
+            auto col = open<kestrum::ColForm>();
+            fill(col.get(), in_arabic(col.get(), col_example, extended));
+            QCOMPARE(formtest::text(find("txt3", col.get())), arabic("3", extended));
+            formtest::click(find("Command1", col.get()));
+            QCOMPARE(texts(col.get(), col_results), col_example_results);
+
+            auto slab = open<kestrum::SlabForm>();
+            fill(slab.get(), in_arabic(slab.get(), slab_example, extended));
+            formtest::click(find("cmd1", slab.get()));
+            QCOMPARE(texts(slab.get(), slab_results), slab_example_results);
+
+            auto contislab = open<kestrum::ContiSlabForm>();
+            fill(contislab.get(), in_arabic(contislab.get(), contislab_example, extended));
+            formtest::click(find("cmd1", contislab.get()));
+            QCOMPARE(texts(contislab.get(), slab_results), QStringList(std::begin(contislab_results),
+                                                                       std::end(contislab_results)));
+        }
+    }
+
+    // The slab pictures round the value itself, once: 0.245 and 2.675 lie
+    // just below their halves, so both round down.
+    void slabPicturesRoundTheValueItself() {
+        auto slab = open<kestrum::SlabForm>();
+        auto contislab = open<kestrum::ContiSlabForm>();
+        for (QWidget* form : {static_cast<QWidget*>(slab.get()), static_cast<QWidget*>(contislab.get())}) {
+            fill(form, form == slab.get() ? slab_example : contislab_example);
+            for (const auto& [length, volume] : {std::pair{"0.245", "  0.24  "}, std::pair{"2.675", "  2.67  "}}) {
+                fill(form, {{"Combo1", length}, {"Combo2", "1"}, {"Combo3", "1"}});
+                formtest::click(find("cmd1", form));
+                QCOMPARE(formtest::text(find("txt1", form)), QString(volume));
+            }
+        }
+    }
+
+    // Enter on the focused calculate button presses it.
+    void enterOnTheCalculateButtonPressesIt() {
+        auto col = open<kestrum::ColForm>();
+        fill(col.get(), col_example);
+        find("Command1", col.get())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(texts(col.get(), col_results), col_example_results);
+
+        auto slab = open<kestrum::SlabForm>();
+        fill(slab.get(), slab_example);
+        find("cmd1", slab.get())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(texts(slab.get(), slab_results), slab_example_results);
+
+        auto contislab = open<kestrum::ContiSlabForm>();
+        fill(contislab.get(), contislab_example);
+        find("cmd1", contislab.get())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(formtest::text(find("txt1", contislab.get())), QString("  0.58  "));
     }
 
     void cantileverSlabExamples() {

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -105,6 +107,57 @@ private slots:
         QVERIFY(!find("Combo8", slab)->isEnabled());
         conti = go(Qt::Key_I, "contislab");
         QCOMPARE(texts(conti, conti_shown), QStringList(6, QString()));
+    }
+
+    // A calculator that stayed loaded comes back with the focus where the
+    // user left it, and the main window's caption reads the same after
+    // every menu item.
+    void focusAndCaptionAfterEveryItem() {
+        main.reset(kestrum::start_up());
+        formtest::activate(main.get());
+        // A maximised child with a caption names itself in the main window's.
+        const QString own = "حساب نسبة حديد التسليح / م3";
+        const auto caption_with = [&](QWidget* form) { return own + " - [" + form->windowTitle() + "]"; };
+        QCOMPARE(main->windowTitle(), caption_with(find("beam", main.get())));
+        struct Step { Qt::Key key; const char* form; const char* left_in; };
+        const Step round[] = {
+            {Qt::Key_G, "col", "txt3"}, {Qt::Key_B, "beam", "txt4"}, {Qt::Key_K, "slab", "Combo3"},
+            {Qt::Key_I, "contislab", "Combo2"}, {Qt::Key_G, "col", nullptr}, {Qt::Key_B, "beam", nullptr},
+            {Qt::Key_K, "slab", nullptr}, {Qt::Key_I, "contislab", nullptr}, {Qt::Key_B, "beam", nullptr},
+        };
+        QHash<QString, QString> left;
+        find("txt2", main.get())->setFocus(Qt::TabFocusReason);
+        left["beam"] = "txt2";
+        for (const Step& st : round) {
+            QWidget* f = go(st.key, st.form);
+            QCOMPARE(main->windowTitle(), caption_with(f));
+            QWidget* focus = QApplication::focusWidget();
+            if (left.contains(st.form)) {
+                QVERIFY2(focus && focus->objectName() == left[st.form],
+                         qPrintable(QString(st.form) + ": focus in " + (focus ? focus->objectName() + " of " + focus->window()->objectName() + "/" + (f->isAncestorOf(focus) ? "inside" : "outside") : "nothing")));
+            }
+            if (st.left_in) {
+                formtest::type(find(st.left_in, f), "1");
+                left[st.form] = st.left_in;
+            }
+        }
+        // Chosen with the mouse from the menu, too.
+        find("txt5", go(Qt::Key_G, "col"))->setFocus(Qt::TabFocusReason);
+        QMenuBar* bar = main->menuBar();
+        QMenu* file = main->findChild<QMenu*>("mnufile");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(main->findChild<QAction*>("mnubeam")).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("txt4"));
+        QCOMPARE(go(Qt::Key_G, "col")->objectName(), QString("col"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("txt5"));
+
+        main->findChild<QAction*>("mnuinf")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(main->windowTitle(), own);  // the credits screen has no caption
+        QCOMPARE(go(Qt::Key_G, "col")->objectName(), QString("col"));
+        QCOMPARE(main->windowTitle(), caption_with(find("col", main.get())));
     }
 };
 

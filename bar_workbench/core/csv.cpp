@@ -72,7 +72,7 @@ Saved save_replacing(const std::string& path, std::string_view bytes, slabfile::
     std::string temp;
     for (int n = 0; n < 1000 && temp.empty(); ++n) {
         std::string candidate = path + (n == 0 ? std::string() : "." + std::to_string(n)) + ".tmp";
-        if (!fs.exists(candidate)) temp = std::move(candidate);
+        if (fs.presence(candidate) == slabfile::Presence::Absent) temp = std::move(candidate);
     }
     if (temp.empty()) {
         errno = EEXIST;

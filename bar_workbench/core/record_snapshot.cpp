@@ -39,7 +39,8 @@ int ReadOnlyFiles::close(int fd) { return inner_.close(fd); }
 int ReadOnlyFiles::rename(const std::string&, const std::string&) { return refuse(); }
 int ReadOnlyFiles::unlink(const std::string&) { return refuse(); }
 std::int64_t ReadOnlyFiles::size(int fd) { return inner_.size(fd); }
-bool ReadOnlyFiles::exists(const std::string&) { return false; }
+int ReadOnlyFiles::truncate(int, std::int64_t) { return refuse(); }
+Presence ReadOnlyFiles::presence(const std::string&) { return Presence::Absent; }
 int ReadOnlyFiles::sync_directory(const std::string&) { return 0; }
 
 Snapshot read_snapshot(const std::string& directory, FileSystem& fs) {

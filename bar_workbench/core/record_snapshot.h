@@ -24,7 +24,8 @@ public:
     int rename(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
     std::int64_t size(int fd) override;
-    bool exists(const std::string& path) override;
+    int truncate(int fd, std::int64_t length) override;
+    Presence presence(const std::string& path) override;
     int sync_directory(const std::string& directory) override;
 
 private:

@@ -2,6 +2,7 @@
 # Sets up, builds and runs on Debian 12.
 #   bash tools/dev.sh run Kestrum    (or Vardel)   build and start a program
 #   bash tools/dev.sh test                         build and run every test
+#   bash tools/dev.sh bench [PAIRS]                build and print the performance table
 # Installs only what is missing and rebuilds only what changed.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ build="$top/build"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
 test_packages=(locales-all strace)
+bench_packages=(time)
 
 install_missing() {
     local missing=()
@@ -47,8 +49,13 @@ test)
     build_all
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
     ;;
+bench)
+    install_missing "${packages[@]}" "${bench_packages[@]}"
+    build_all
+    bash "$top/bench/bench.sh" "$build" "${2:-21}"
+    ;;
 *)
-    echo "usage: $0 run Kestrum|Vardel | $0 test" >&2
+    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 bench [PAIRS]" >&2
     exit 2
     ;;
 esac

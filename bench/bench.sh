@@ -12,10 +12,28 @@ kestrum="$build/ratio_calculator/forms/Kestrum"
 vardel="$build/bar_workbench/forms/Vardel"
 figures="$build/bench/vardel_figures"
 
-export QT_QPA_PLATFORM="offscreen:configfile=$top/formkit/testing/screens.json"
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+for exe in "$floor" "$kestrum" "$vardel" "$figures" "$build/bench/plugins/generic/libbenchquit.so"; do
+    [ -e "$exe" ] || { echo "bench: $exe is missing; build first (bash tools/dev.sh bench)" >&2; exit 1; }
+done
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM="offscreen:configfile=$top/formkit/testing/screens.json"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+
+# Runs one measured program, at most a minute; stops the benchmark with a
+# word on what failed rather than printing a table with holes.
+guard() {
+    local status=0
+    timeout 60 "$@" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "bench: '$*' failed (exit $status) in $(pwd)" >&2
+        exit 1
+    fi
+}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ms_since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; }
@@ -26,7 +44,7 @@ start_once() {
     local exe=$1 out=$2 t0
     t0=$EPOCHREALTIME
     QT_PLUGIN_PATH="$build/bench/plugins" QT_QPA_GENERIC_PLUGINS=benchquit \
-        /usr/bin/time -f %M -o "$work/kb" "$exe" >/dev/null 2>&1
+        guard /usr/bin/time -f %M -o "$work/kb" "$exe" >/dev/null 2>"$work/err"
     ms_since "$t0" >>"$out.ms"
     cat "$work/kb" >>"$out.kb"
 }
@@ -51,15 +69,15 @@ echo "Interleaved runs: $pairs pairs per figure ..." >&2
 
 (cd "$work/k"
  for ((i = 0; i < pairs; i++)); do
-     "$figures" keystroke 101 2>/dev/null >>"$work/key.ms"
-     "$floor" keystroke 101 2>/dev/null >>"$work/keyfloor.ms"
+     guard "$figures" keystroke 101 2>/dev/null >>"$work/key.ms"
+     guard "$floor" keystroke 101 2>/dev/null >>"$work/keyfloor.ms"
  done)
 
 record_file 101 >"$work/n101/all.rnf"
 record_file 100000 >"$work/n100000/all.rnf"
 for ((i = 0; i < pairs; i++)); do
-    (cd "$work/n100000" && "$figures" next 50 2>/dev/null >>"$work/next100000.ms")
-    (cd "$work/n101" && "$figures" next 50 2>/dev/null >>"$work/next101.ms")
+    (cd "$work/n100000" && guard "$figures" next 50 2>/dev/null >>"$work/next100000.ms")
+    (cd "$work/n101" && guard "$figures" next 50 2>/dev/null >>"$work/next101.ms")
 done
 
 record_file 100000 >"$work/master.rnf"
@@ -67,7 +85,7 @@ sync "$work/master.rnf"
 for ((i = 0; i < pairs; i++)); do
     rm -f "$work/del/all.rnf" "$work/del/all.tmp" "$work/del/copy"
     cp "$work/master.rnf" "$work/del/all.rnf" && sync "$work/del/all.rnf"
-    (cd "$work/del" && "$figures" delete 2>/dev/null >>"$work/delete.ms")
+    (cd "$work/del" && guard "$figures" delete 2>/dev/null >>"$work/delete.ms")
     t0=$EPOCHREALTIME
     cp "$work/master.rnf" "$work/del/copy" && sync "$work/del/copy"
     ms_since "$t0" >>"$work/cp.ms"

@@ -5,6 +5,7 @@
 #include "formtest.h"
 #include "windows.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QGlyphRun>
 #include <QLineEdit>
@@ -71,6 +72,17 @@ private slots:
         formtest::choose(box, "8");
         QCOMPARE(clicks, 1);
         QCOMPARE(box->currentText(), QString("8"));
+    }
+
+    // The open list shows its items in the font of the table's row.
+    void listsShowTheirItemsInTheBoxFont() {
+        make();
+        for (const char* name : {"Combo8", "Combo1"}) {
+            auto* box = form->combo(name);
+            formtest::choose(box, "8");
+            QCOMPARE(box->view()->font(), Font{}.font());
+            QCOMPARE(box->lineEdit() ? box->lineEdit()->font() : box->font(), Font{}.font());
+        }
     }
 
     void dropListStartsWithNothingChosen() {

@@ -39,14 +39,18 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 ms_since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; }
 
 # One start until the first paint, then quit (the benchquit plugin ends it):
-# wall milliseconds to $2.ms, peak resident kilobytes to $2.kb.
+# wall milliseconds to $2.ms; then a second start under /usr/bin/time for
+# the peak resident kilobytes ($2.kb), kept apart so that its own cost does
+# not blur the times.
 start_once() {
     local exe=$1 out=$2 t0
+    export QT_PLUGIN_PATH="$build/bench/plugins" QT_QPA_GENERIC_PLUGINS=benchquit
     t0=$EPOCHREALTIME
-    QT_PLUGIN_PATH="$build/bench/plugins" QT_QPA_GENERIC_PLUGINS=benchquit \
-        guard /usr/bin/time -f %M -o "$work/kb" "$exe" >/dev/null 2>"$work/err"
+    guard "$exe" >/dev/null 2>&1
     ms_since "$t0" >>"$out.ms"
+    guard /usr/bin/time -f %M -o "$work/kb" "$exe" >/dev/null 2>&1
     cat "$work/kb" >>"$out.kb"
+    unset QT_PLUGIN_PATH QT_QPA_GENERIC_PLUGINS
 }
 
 # A slab record file of $1 records, the worked slab in each.

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
-pairs=${2:-21}
+pairs=${2:-31}
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 floor="$build/bench/bench_floor"
 kestrum="$build/ratio_calculator/forms/Kestrum"
@@ -80,8 +80,8 @@ echo "Interleaved runs: $pairs pairs per figure ..." >&2
 record_file 101 >"$work/n101/all.rnf"
 record_file 100000 >"$work/n100000/all.rnf"
 for ((i = 0; i < pairs; i++)); do
-    (cd "$work/n100000" && guard "$figures" next 50 2>/dev/null >>"$work/next100000.ms")
-    (cd "$work/n101" && guard "$figures" next 50 2>/dev/null >>"$work/next101.ms")
+    (cd "$work/n100000" && guard "$figures" next 90 2>/dev/null >>"$work/next100000.ms")
+    (cd "$work/n101" && guard "$figures" next 90 2>/dev/null >>"$work/next101.ms")
 done
 
 record_file 100000 >"$work/master.rnf"

@@ -52,7 +52,7 @@ test)
 bench)
     install_missing "${packages[@]}" "${bench_packages[@]}"
     build_all
-    bash "$top/bench/bench.sh" "$build" "${2:-21}"
+    bash "$top/bench/bench.sh" "$build" "${2:-31}"
     ;;
 *)
     echo "usage: $0 run Kestrum|Vardel | $0 test | $0 bench [PAIRS]" >&2

@@ -196,8 +196,9 @@ void set_colors(QWidget* w, const Ctl& c) {
     w->setPalette(pal);
 }
 
-ChoiceCombo* make_combo(QWidget* parent, const Ctl& c) {
+ChoiceCombo* make_combo(QWidget* parent, const Ctl& c, const QFont& font) {
     auto* box = new ChoiceCombo(parent);
+    box->setFont(font);
     const bool editable = c.kind != Kind::DropList;
     box->setEditable(editable);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -241,10 +242,15 @@ void Form::build(const std::vector<Ctl>& table) {
         QWidget* parent = c.in ? w(QString::fromUtf8(c.in)) : this;
         Q_ASSERT_X(parent, "formkit::Form::build", "container must come before its controls");
         if (!parent) parent = this;
+        // The font goes on before any text, so that no text is laid out
+        // first in the default font and then again.
+        const QFont font = c.font.font();
         QWidget* made = nullptr;
         switch (c.kind) {
         case Kind::Label: {
-            auto* l = new QLabel(c.caption, parent);
+            auto* l = new QLabel(parent);
+            l->setFont(font);
+            l->setText(c.caption);
             l->setAlignment(alignment(c.align, Qt::AlignTop));
             l->setWordWrap(c.wrap);
             if (c.border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -252,7 +258,9 @@ void Form::build(const std::vector<Ctl>& table) {
             break;
         }
         case Kind::TextBox: {
-            auto* e = new QLineEdit(c.caption, parent);
+            auto* e = new QLineEdit(parent);
+            e->setFont(font);
+            e->setText(c.caption);
             e->setAlignment(alignment(c.align, Qt::AlignVCenter));
             made = e;
             break;
@@ -260,12 +268,14 @@ void Form::build(const std::vector<Ctl>& table) {
         case Kind::EditBox:
         case Kind::DropList:
         case Kind::DropCombo:
-            made = make_combo(parent, c);
+            made = make_combo(parent, c, font);
             break;
         case Kind::Button:
         case Kind::Toggle:
         case Kind::Option: {
-            auto* b = c.wrap ? new WrapButton(c.caption, parent) : new QPushButton(c.caption, parent);
+            auto* b = c.wrap ? new WrapButton(parent) : new QPushButton(parent);
+            b->setFont(font);
+            b->setText(c.caption);
             b->setAutoDefault(false);
             b->setDefault(false);
             if (c.kind != Kind::Button) b->setCheckable(true);
@@ -307,7 +317,7 @@ void Form::build(const std::vector<Ctl>& table) {
         }
         }
         made->setObjectName(c.name);
-        made->setFont(c.font.font());
+        made->setFont(font);
         if (c.kind != Kind::Line) made->setGeometry(px(c.x), px(c.y), px(c.w), px(c.h));
         set_colors(made, c);
         made->setEnabled(c.enabled);

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 namespace formkit {
 
@@ -21,12 +22,19 @@ void prepare_application() {
     for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         if (QFile::exists(QString::fromLatin1(file)))
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    // Latin letters from the metric twin, Arabic from a Naskh face.
-    QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Noto Naskh Arabic", "Amiri", "DejaVu Sans"});
-    QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Noto Naskh Arabic", "DejaVu Sans Mono"});
-    QFont::insertSubstitutions("Tahoma", {"Noto Sans Arabic", "DejaVu Sans"});
-    QFont::insertSubstitutions("PT Bold Heading", {"Noto Kufi Arabic", "Amiri", "DejaVu Sans"});
-    QFont::insertSubstitutions("PT Bold Stars", {"Amiri", "Noto Naskh Arabic", "DejaVu Sans"});
+    // Latin letters from the metric twin, Arabic from a Naskh face; only for
+    // the families that are not installed: Qt looks up the fallbacks of a
+    // face with substitutes when it first loads it, glyphs missing or not.
+    const QStringList installed = QFontDatabase::families();
+    const auto substitute = [&](const char* family, const QStringList& faces) {
+        if (!installed.contains(QLatin1String(family), Qt::CaseInsensitive))
+            QFont::insertSubstitutions(QLatin1String(family), faces);
+    };
+    substitute("Times New Roman", {"Liberation Serif", "Noto Naskh Arabic", "Amiri", "DejaVu Sans"});
+    substitute("Courier New", {"Liberation Mono", "Noto Naskh Arabic", "DejaVu Sans Mono"});
+    substitute("Tahoma", {"Noto Sans Arabic", "DejaVu Sans"});
+    substitute("PT Bold Heading", {"Noto Kufi Arabic", "Amiri", "DejaVu Sans"});
+    substitute("PT Bold Stars", {"Amiri", "Noto Naskh Arabic", "DejaVu Sans"});
 }
 
 void beep() {

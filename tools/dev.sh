@@ -4,6 +4,7 @@
 #   bash tools/dev.sh test                         build and run every test
 #   bash tools/dev.sh package                      build the .deb, check it with lintian,
 #                                                  print its path as the last line
+#   bash tools/dev.sh bench [PAIRS]                build and print the performance table
 # Installs only what is missing and rebuilds only what changed.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
 test_packages=(locales-all strace desktop-file-utils appstream)
 package_packages=(dpkg-dev file lintian)
+bench_packages=(time)
 
 install_missing() {
     local missing=()
@@ -60,8 +62,13 @@ package)
     lintian --fail-on error "${debs[0]}"
     echo "${debs[0]}"
     ;;
+bench)
+    install_missing "${packages[@]}" "${bench_packages[@]}"
+    build_all
+    bash "$top/bench/bench.sh" "$build" "${2:-31}"
+    ;;
 *)
-    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 package" >&2
+    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 package | $0 bench [PAIRS]" >&2
     exit 2
     ;;
 esac

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #define NOMINMAX
@@ -487,14 +488,22 @@ Status RecordFile::remove(std::int64_t n, std::int64_t record_count) {
         return failed;
     };
 
-    std::array<char, record_length> bytes;
+    // The records before n, then those after it, in blocks of whole records:
+    // a record cut short or beyond the end still comes out as 480 bytes,
+    // its missing bytes blank.
+    std::vector<char> block(static_cast<std::size_t>(copy_block_records) * record_length);
     std::int64_t next = 0;
-    for (std::int64_t i = 1; i <= record_count; ++i) {
-        if (i == n) continue;
-        bytes.fill(' ');
-        if (!read_at(fs_, fd_, bytes.data(), bytes.size(), offset(i))) return discard(fail(Failure::Read));
-        if (!write_at(fs_, copy, bytes.data(), bytes.size(), next)) return discard(fail(Failure::Write));
-        next += record_length;
+    const std::int64_t runs[2][2] = {{1, n - 1}, {std::int64_t{n} + 1, record_count}};
+    for (const auto& run : runs) {
+        for (std::int64_t i = run[0]; i <= run[1]; i += copy_block_records) {
+            const std::int64_t records = std::min<std::int64_t>(copy_block_records, run[1] - i + 1);
+            const std::size_t bytes = static_cast<std::size_t>(records) * record_length;
+            std::fill_n(block.begin(), bytes, ' ');
+            if (!read_at(fs_, fd_, block.data(), bytes, (i - 1) * record_length))
+                return discard(fail(Failure::Read));
+            if (!write_at(fs_, copy, block.data(), bytes, next)) return discard(fail(Failure::Write));
+            next += static_cast<std::int64_t>(bytes);
+        }
     }
     if (fs_.fsync(copy) != 0) return discard(fail(Failure::Sync));
 

@@ -17,6 +17,9 @@ inline constexpr int record_length = field_count * field_width;  // 480
 inline constexpr const char* file_name = "all.rnf";
 inline constexpr const char* temp_name = "all.tmp";
 
+// A deletion copies this many whole records (about 1 MiB) per read and write.
+inline constexpr int copy_block_records = (1 << 20) / record_length;  // 2184
+
 // The twelve texts of one record, as UTF-8.
 using Record = std::array<std::string, field_count>;
 

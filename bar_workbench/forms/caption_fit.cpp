@@ -1,6 +1,8 @@
 #include "caption_fit.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -44,6 +46,25 @@ Lines lay_out(const QFont& f, const QString& text, int width, bool wrap) {
     return lines;
 }
 
+// The quarter-point sizes from `points` down to 8 points: the first at which
+// `measure` says the caption fits, else the smallest. Qt draws a size with
+// the face of its whole pixel size, so sizes that share one measure alike:
+// each pixel size is measured once (a few measurements instead of one a
+// quarter point).
+template <class Result, class Measure, class Fits>
+double walk_down(const QFont& font, Measure measure, Fits fits, Result* taken) {
+    QHash<int, Result> measured;
+    QFont f = font;
+    for (;;) {
+        const int pixels = QFontInfo(f).pixelSize();
+        auto it = measured.find(pixels);
+        if (it == measured.end()) it = measured.insert(pixels, measure(f));
+        *taken = *it;
+        if (fits(*it) || f.pointSizeF() - 0.25 < smallest) return f.pointSizeF();
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    }
+}
+
 void fit_label(QLabel* l) {
     const QString text = l->text();
     if (text.isEmpty()) return;
@@ -53,13 +74,15 @@ void fit_label(QLabel* l) {
     QFont f = l->font();
     // The lines the design height holds at the named face's spacing.
     const int held = std::max(1, (l->height() - frame) / std::max(1, QFontMetrics(f).height()));
-    auto fits = [&](const QFont& g) {
-        const Lines lines = lay_out(g, text, width, wrap);
-        return lines.widest <= width && lines.count <= held;
-    };
-    while (!fits(f) && f.pointSizeF() - 0.25 >= smallest) f.setPointSizeF(f.pointSizeF() - 0.25);
-    if (f != l->font()) l->setFont(f);
-    const int needed = int(std::ceil(lay_out(f, text, width, wrap).height)) + frame;
+    Lines lines;
+    const double points = walk_down(
+        f, [&](const QFont& g) { return lay_out(g, text, width, wrap); },
+        [&](const Lines& at) { return at.widest <= width && at.count <= held; }, &lines);
+    if (points != f.pointSizeF()) {
+        f.setPointSizeF(points);
+        l->setFont(f);
+    }
+    const int needed = int(std::ceil(lines.height)) + frame;
     if (needed > l->height()) l->resize(l->width(), needed);
 }
 
@@ -71,9 +94,14 @@ void fit_button(QPushButton* b) {
     opt.text = text;
     const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
     QFont f = b->font();
-    while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() - 0.25 >= smallest)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    if (f != b->font()) b->setFont(f);
+    int advance = 0;
+    const double points = walk_down(
+        f, [&](const QFont& g) { return QFontMetrics(g).horizontalAdvance(text); },
+        [&](int at) { return at <= room; }, &advance);
+    if (points != f.pointSizeF()) {
+        f.setPointSizeF(points);
+        b->setFont(f);
+    }
 }
 
 }  // namespace

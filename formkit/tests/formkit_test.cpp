@@ -5,8 +5,14 @@
 #include "formtest.h"
 #include "windows.h"
 
+#include <QAbstractItemView>
+#include <QFile>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +109,17 @@ private slots:
         QVERIFY(!form->button("cmd1")->isDefault() && !form->button("cmd1")->autoDefault());
     }
 
+    // The open list shows its items in the font of the table's row.
+    void listsShowTheirItemsInTheBoxFont() {
+        make();
+        for (const char* name : {"Combo8", "Combo1"}) {
+            auto* box = form->combo(name);
+            formtest::choose(box, "8");
+            QCOMPARE(box->view()->font(), Font{}.font());
+            QCOMPARE(box->lineEdit() ? box->lineEdit()->font() : box->font(), Font{}.font());
+        }
+    }
+
     void dropListStartsWithNothingChosen() {
         make();
         QCOMPARE(form->combo("Combo1")->currentText(), QString());
@@ -134,6 +151,44 @@ private slots:
         formtest::click(a);
         formtest::click(b);
         QVERIFY(!a->isChecked() && b->isChecked());
+    }
+
+    // The faces that draw Latin letters, digits and Arabic in each family the
+    // forms name (with the font packages tools/dev.sh installs).
+    void namedFamiliesDrawWithTheirFaces() {
+        const bool wine_tahoma = QFile::exists("/usr/share/wine/fonts/tahoma.ttf");
+        const struct {
+            const char* family;
+            bool bold;
+            QStringList faces;
+        } cases[] = {
+            {"Times New Roman", true, {"Liberation Serif", "Noto Naskh Arabic"}},
+            {"Times New Roman", false, {"Liberation Serif", "Noto Naskh Arabic"}},
+            {"Courier New", false, {"Liberation Mono", "Noto Naskh Arabic"}},
+            {"Tahoma", true, wine_tahoma ? QStringList{"Tahoma"} : QStringList{"Noto Sans Arabic", "DejaVu Sans"}},
+            {"Tahoma", false, wine_tahoma ? QStringList{"Tahoma"} : QStringList{"Noto Sans Arabic", "DejaVu Sans"}},
+            {"PT Bold Heading", true, {"Noto Kufi Arabic", "Amiri"}},  // Amiri: the Arabic-Indic digits
+            {"PT Bold Stars", true, {"Amiri"}},
+        };
+        const QString text = QString::fromUtf8("Slab 12.5 = حديد التسليح ( بالمتر ) ١٢");
+        for (const auto& c : cases) {
+            QFont f(c.family);
+            f.setPointSizeF(12);
+            f.setBold(c.bold);
+            QTextLayout layout(text, f);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QSet<QString> faces;
+            // Qt may report a substitute's name in lower case.
+            for (const QGlyphRun& run : layout.glyphRuns()) faces.insert(run.rawFont().familyName().toLower());
+            QStringList seen = faces.values();
+            seen.sort();
+            QStringList want;
+            for (const QString& face : c.faces) want.append(face.toLower());
+            want.sort();
+            QVERIFY2(seen == want, qPrintable(QString("%1: %2").arg(c.family, seen.join(", "))));
+        }
     }
 
     void childUnloadIsImmediate() {

@@ -103,8 +103,9 @@ std::vector<Record> samples(const std::vector<int>& numbers) {
 
 }  // namespace
 
-// Deleting record 2 of 4 with the k-th call of each kind failing, for every k
-// that the deletion reaches.
+// Deleting record 2 of 4, and a record in the middle of a file of several
+// copy blocks, with the k-th call of each kind failing, for every k that the
+// deletion reaches.
 TEST(RecordFileFailure, ADeletionThatFailsAnywhereKeepsEveryRecord) {
     const struct {
         Call kind;
@@ -116,50 +117,63 @@ TEST(RecordFileFailure, ADeletionThatFailsAnywhereKeepsEveryRecord) {
         {Call::Fsync, false, Failure::Sync},    {Call::Close, false, Failure::Replace},
         {Call::Rename, false, Failure::Replace}, {Call::SyncDirectory, false, Failure::None},
     };
-    const std::string before = stored_samples({1, 2, 3, 4}), after = stored_samples({1, 3, 4});
-    for (const auto& c : cases) {
-        int fired = 0;
-        for (int k = 1;; ++k) {
-            SCOPED_TRACE(std::string(name_of(c.kind)) + (c.short_write ? " cut short" : "") + " #" +
-                         std::to_string(k));
-            TempDir dir;
-            put_bytes(dir.rnf(), before);
-            FailingFileSystem fs;
-            RecordFile file(dir.str(), fs);
-            ASSERT_TRUE(file.open());
+    std::vector<int> many(2 * slabfile::copy_block_records + 7);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int>(i) + 1;
+    const struct {
+        std::vector<int> numbers;
+        int n;
+    } files[] = {{{1, 2, 3, 4}, 2}, {many, slabfile::copy_block_records + 1}};
+    for (const auto& f : files) {
+        for (const auto& c : cases) {
+            const int count = static_cast<int>(f.numbers.size());
+            std::vector<int> kept = f.numbers;
+            kept.erase(kept.begin() + (f.n - 1));
+            std::vector<int> written = f.numbers, written_kept = kept;
+            written[0] = written_kept[0] = 9;
+            const std::string before = stored_samples(f.numbers), after = stored_samples(kept);
+            int fired = 0;
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(std::to_string(count) + " records, " + name_of(c.kind) +
+                             (c.short_write ? " cut short" : "") + " #" + std::to_string(k));
+                TempDir dir;
+                put_bytes(dir.rnf(), before);
+                FailingFileSystem fs;
+                RecordFile file(dir.str(), fs);
+                ASSERT_TRUE(file.open());
 
-            fs.fail(c.kind, k, c.short_write);
-            const Status s = file.remove(2, 4);
-            if (!fs.fired()) {
-                ASSERT_TRUE(s);
-                EXPECT_EQ(bytes_of(dir.rnf()), after);
-                break;
-            }
-            ++fired;
-            EXPECT_EQ(s.failure, c.failure);
-            if (c.failure != Failure::None || c.kind == Call::SyncDirectory) {
-                EXPECT_EQ(s.error, EIO);
-            }
-            const bool deleted = c.failure == Failure::None;
-            EXPECT_EQ(bytes_of(dir.rnf()), deleted ? after : before);
-            // A deletion cleans up the all.tmp it made (one it could not open
-            // is left as it was, for the next start to remove).
-            if (!deleted && c.kind != Call::Open) {
-                EXPECT_FALSE(std::filesystem::exists(dir.tmp()));
-            }
+                fs.fail(c.kind, k, c.short_write);
+                const Status s = file.remove(f.n, count);
+                if (!fs.fired()) {
+                    ASSERT_TRUE(s);
+                    EXPECT_TRUE(bytes_of(dir.rnf()) == after);
+                    break;
+                }
+                ++fired;
+                EXPECT_EQ(s.failure, c.failure);
+                if (c.failure != Failure::None || c.kind == Call::SyncDirectory) {
+                    EXPECT_EQ(s.error, EIO);
+                }
+                const bool deleted = c.failure == Failure::None;
+                EXPECT_TRUE(bytes_of(dir.rnf()) == (deleted ? after : before));
+                // A deletion cleans up the all.tmp it made (one it could not open
+                // is left as it was, for the next start to remove).
+                if (!deleted && c.kind != Call::Open) {
+                    EXPECT_FALSE(std::filesystem::exists(dir.tmp()));
+                }
 
-            // Still usable, on all.rnf itself, with one handle.
-            ASSERT_TRUE(file.is_open());
-            EXPECT_EQ(fs.held(), 1);
-            EXPECT_EQ(records_of(file), samples(deleted ? std::vector{1, 3, 4} : std::vector{1, 2, 3, 4}));
-            ASSERT_TRUE(file.write(1, sample_record(9)));
-            EXPECT_EQ(bytes_of(dir.rnf()).substr(0, 480), stored_samples({9}));
+                // Still usable, on all.rnf itself, with one handle.
+                ASSERT_TRUE(file.is_open());
+                EXPECT_EQ(fs.held(), 1);
+                EXPECT_TRUE(records_of(file) == samples(deleted ? kept : f.numbers));
+                ASSERT_TRUE(file.write(1, sample_record(9)));
+                EXPECT_EQ(bytes_of(dir.rnf()).substr(0, 480), stored_samples({9}));
 
-            RecordFile next(dir.str());
-            ASSERT_TRUE(next.open());
-            EXPECT_EQ(records_of(next), samples(deleted ? std::vector{9, 3, 4} : std::vector{9, 2, 3, 4}));
+                RecordFile next(dir.str());
+                ASSERT_TRUE(next.open());
+                EXPECT_TRUE(records_of(next) == samples(deleted ? written_kept : written));
+            }
+            EXPECT_GT(fired, 0) << name_of(c.kind) << ": the deletion never made that call";
         }
-        EXPECT_GT(fired, 0) << name_of(c.kind) << ": the deletion never made that call";
     }
 }
 

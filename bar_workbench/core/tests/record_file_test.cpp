@@ -443,3 +443,38 @@ TEST(RecordFile, DeletesOneRecord) {
         EXPECT_EQ(bytes_of(dir.rnf()).substr(0, 480), stored_samples({9}));
     }
 }
+
+// Files of several copy blocks: the record deleted at and beside each block
+// edge, and a file whose last records are cut short or missing.
+TEST(RecordFile, DeletesOneRecordOfAFileOfManyBlocks) {
+    const int block = slabfile::copy_block_records;
+    const int count = 2 * block + 7;
+    std::vector<int> all(count);
+    for (int i = 0; i < count; ++i) all[i] = i + 1;
+    const std::string whole = stored_samples(all);
+    const auto without = [&](int n, const std::string& file, int records) {
+        std::string end = file;
+        end.resize(static_cast<std::size_t>(records) * 480, ' ');
+        return end.erase(static_cast<std::size_t>(n - 1) * 480, 480);
+    };
+    const struct {
+        std::string start;
+        int count, n;
+    } cases[] = {
+        {whole, count, 1},         {whole, count, block - 1}, {whole, count, block},
+        {whole, count, block + 1}, {whole, count, 2 * block}, {whole, count, 2 * block + 1},
+        {whole, count, count},
+        {whole.substr(0, whole.size() - 300), count, block},  // the last record cut short
+        {whole, count + 1, block + 1},                          // one beyond the end: empty
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " records, deleting " + std::to_string(c.n));
+        TempDir dir;
+        put_bytes(dir.rnf(), c.start);
+        RecordFile file(dir.str());
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.remove(c.n, c.count));
+        EXPECT_TRUE(bytes_of(dir.rnf()) == without(c.n, c.start, c.count));
+        EXPECT_EQ(file.size(), (c.count - 1) * 480LL);
+    }
+}

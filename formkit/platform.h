@@ -11,7 +11,11 @@ namespace formkit {
 
 // Right to left, and every font family the forms name mapped to an
 // installed face with Arabic glyphs (metric twins where there are some).
-void prepare_application();
+// FormFaces lets Qt see only the faces the forms draw with where that makes
+// its font matching cheaper (Linux) and picks the same faces; System keeps
+// every installed face (tests compare the two). Call before any font is used.
+enum class Fonts { FormFaces, System };
+void prepare_application(Fonts fonts = Fonts::FormFaces);
 
 // The beep of the record commands; counted so that tests can see it.
 void beep();

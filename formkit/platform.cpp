@@ -83,10 +83,23 @@ std::string xml_escaped(const std::string& text) {
 // forms draw with is missing, the system's choice could be one left out, so
 // then the system configuration stays.
 void keep_only_form_faces() {
-    // The system's configuration files and faces, as FcInit reads them.
-    FcConfig* config = FcInitLoadConfig();
+    // The system's configuration files and faces, as FcInit reads them, but
+    // without also parsing every unused template of conf.avail (FcInit lists
+    // their rules for fc-conflist, a third of its time; no rule of theirs
+    // applies). A configuration without cache folders would get FcInit's
+    // defaults: that rare one is left to FcInit.
+    FcConfig* config = FcConfigCreate();
     if (!config) return;
-    if (!FcConfigBuildFonts(config)) { FcConfigDestroy(config); return; }
+    const auto has_cache_dirs = [&] {
+        FcStrList* dirs = FcConfigGetCacheDirs(config);
+        const bool any = dirs && FcStrListNext(dirs);
+        if (dirs) FcStrListDone(dirs);
+        return any;
+    };
+    if (!FcConfigParseAndLoad(config, nullptr, FcTrue) || !has_cache_dirs() || !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return;
+    }
     const auto installed = installed_families(config);
     const auto has = [&](const std::string& f) { return installed.count(f) > 0; };
 

@@ -51,14 +51,22 @@ std::vector<std::string> substituted(FcConfig* config, const char* family) {
     return out;
 }
 
-// Every family name of the configuration's faces (a face may have several).
-std::set<std::string, std::less<>> installed_families(FcConfig* config) {
-    std::set<std::string, std::less<>> out;
+// A family name as fontconfig compares it: case and blanks ignored.
+std::string folded(const std::string& family) {
+    std::string out;
+    for (char c : family)
+        if (c != ' ') out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return out;
+}
+
+// Every family name of the configuration's faces (a face may have several), folded.
+std::set<std::string> installed_families(FcConfig* config) {
+    std::set<std::string> out;
     const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* name = nullptr;
         for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
-            out.emplace(reinterpret_cast<const char*>(name));
+            out.insert(folded(reinterpret_cast<const char*>(name)));
     }
     return out;
 }
@@ -85,7 +93,7 @@ std::string xml_escaped(const std::string& text) {
 void keep_only_form_faces() {
     // The system's configuration files and faces, as FcInit reads them, but
     // without also parsing every unused template of conf.avail (FcInit lists
-    // their rules for fc-conflist, a third of its time; no rule of theirs
+    // their rules for fc-conflist, nearly half its time; no rule of theirs
     // applies). A configuration without cache folders would get FcInit's
     // defaults: that rare one is left to FcInit.
     FcConfig* config = FcConfigCreate();
@@ -101,7 +109,7 @@ void keep_only_form_faces() {
         return;
     }
     const auto installed = installed_families(config);
-    const auto has = [&](const std::string& f) { return installed.count(f) > 0; };
+    const auto has = [&](const std::string& f) { return installed.count(folded(f)) > 0; };
 
     // Besides the names themselves, the lists they stand for: the default
     // face's (all sans-serif names lead to it), the serif one of Times New

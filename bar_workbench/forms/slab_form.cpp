@@ -208,7 +208,11 @@ QString failure_text(const slabfile::Status& s, bool deleting) {
     }
     switch (s.error) {
     case ENOSPC:
-    case EDQUOT: what += " : القرص ممتلئ"; break;
+#ifdef EDQUOT  // Windows has no disk quotas of this kind
+    case EDQUOT:
+#endif
+        what += " : القرص ممتلئ";
+        break;
     case EACCES:
     case EPERM:
     case EROFS: what += " : لا يسمح بالكتابة فى هذا المجلد"; break;

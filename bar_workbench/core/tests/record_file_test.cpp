@@ -7,6 +7,12 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 using slabfile::Failure;
 using slabfile::Record;
 using slabfile::RecordFile;
@@ -15,6 +21,7 @@ namespace {
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
+#ifndef _WIN32  // only the iconv comparison needs it
 std::string utf8_of(char32_t c) {
     std::string out;
     if (c < 0x80) {
@@ -29,6 +36,7 @@ std::string utf8_of(char32_t c) {
     }
     return out;
 }
+#endif
 
 }  // namespace
 
@@ -109,7 +117,18 @@ TEST(CodePage, EveryByteHasItsOwnCharacter) {
     EXPECT_EQ(cp1256::to_byte(U'\u0660'), -1);
 }
 
-// The table against the system's converter, where there is one.
+// The table against the system's own converter: Windows itself, elsewhere
+// iconv where it knows CP1256.
+#ifdef _WIN32
+TEST(CodePage, AgreesWithWindows) {
+    for (int b = 1; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t wide[2] = {};
+        ASSERT_EQ(MultiByteToWideChar(1256, MB_ERR_INVALID_CHARS, &byte, 1, wide, 2), 1) << b;
+        EXPECT_EQ(static_cast<char32_t>(wide[0]), cp1256::to_unicode(b)) << b;
+    }
+}
+#else
 TEST(CodePage, AgreesWithIconv) {
     TempDir dir;
     std::string all, expected;
@@ -127,6 +146,7 @@ TEST(CodePage, AgreesWithIconv) {
     if (pclose(pipe) != 0) GTEST_SKIP() << "iconv without CP1256 on this machine";
     EXPECT_EQ(got, expected);
 }
+#endif
 
 // ---- counting, reading, writing ----
 

@@ -1,5 +1,7 @@
 #include "toolbar_icons.h"
 
+#include "icons.h"
+
 #include <QBitmap>
 #include <QPainter>
 #include <QPixmap>
@@ -165,23 +167,7 @@ QIcon ImageList::icon(const QString& key) const {
     return QIcon(pm);
 }
 
-// A slab section with its bars: grey concrete, red bars, a steel-blue frame.
-QIcon steel_window_icon() {
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QImage img(size, size, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        {
-            QPainter p(&img);
-            const int u = size / 16;
-            p.fillRect(0, 4 * u, 16 * u, 8 * u, navy);
-            p.fillRect(u, 5 * u, 14 * u, 6 * u, silver);
-            for (int i = 0; i < 4; ++i) p.fillRect((2 + 4 * i) * u, 9 * u, 2 * u, u, red);
-            p.fillRect(2 * u, 6 * u, 12 * u, u, maroon);
-        }
-        icon.addPixmap(QPixmap::fromImage(img));
-    }
-    return icon;
-}
+// A slab section with its bars, from the program's icon file.
+QIcon steel_window_icon() { return formkit::resource_icon("vardel"); }
 
 }  // namespace vardel

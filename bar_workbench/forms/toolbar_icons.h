@@ -1,5 +1,5 @@
-// The main window's image list and window icon, drawn here in the sixteen
-// colours of the classic palette.
+// The main window's image list, drawn here in the sixteen colours of the
+// classic palette, and its window icon.
 #pragma once
 
 #include <QIcon>

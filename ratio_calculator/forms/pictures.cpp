@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "form.h"
+#include "icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,41 +42,10 @@ void draw_section(QPainter& p, QRectF r, int bars_per_side) {
     }
 }
 
-QPixmap main_picture(int size) {
-    QPixmap pix = blank(size, size);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw_section(p, QRectF(size * 0.22, size * 0.06, size * 0.56, size * 0.88), 2);
-    return pix;
-}
-
-QPixmap beam_picture(int size) {
-    QPixmap pix = blank(size, size);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRectF body(size * 0.04, size * 0.3, size * 0.92, size * 0.4);
-    p.setPen(QPen(concrete_edge, 1));
-    p.setBrush(concrete);
-    p.drawRect(body);
-    p.setPen(QPen(stirrup, std::max(1.0, size / 24.0)));
-    for (double x = body.left() + size * 0.1; x < body.right() - 1; x += size * 0.14)
-        p.drawLine(QPointF(x, body.top() + 2), QPointF(x, body.bottom() - 2));
-    p.setPen(QPen(steel, std::max(1.5, size / 14.0)));
-    p.drawLine(QPointF(body.left() + 2, body.bottom() - 3), QPointF(body.right() - 2, body.bottom() - 3));
-    p.drawLine(QPointF(body.left() + 2, body.top() + 3), QPointF(body.right() - 2, body.top() + 3));
-    return pix;
-}
-
-QIcon icon_of(QPixmap (*draw)(int)) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) icon.addPixmap(draw(size));
-    return icon;
-}
-
 }  // namespace
 
-QIcon main_icon() { return icon_of(main_picture); }
-QIcon beam_icon() { return icon_of(beam_picture); }
+QIcon main_icon() { return formkit::resource_icon("kestrum"); }
+QIcon beam_icon() { return formkit::resource_icon("kestrum-beam"); }
 
 QPixmap credits_bar(int size) {
     QPixmap pix = blank(size, size, formkit::sys_color(5));

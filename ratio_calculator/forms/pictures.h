@@ -1,5 +1,5 @@
-// Kestrum's own pictures, drawn in code: the window icons and the three
-// pictures of the credits screen.
+// Kestrum's own pictures: the window icons, from the program's icon files,
+// and the three pictures of the credits screen, drawn in code.
 #pragma once
 
 #include <QIcon>

@@ -16,7 +16,30 @@ endif()
 if(CMAKE_CROSSCOMPILING)
   # Every test program runs under Wine through this script, which gives it a
   # Wine prefix (and, for the real windows platform, a display of its own).
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/windows/wine-test.sh)
+  # The DLLs the programs need: Qt's and the mingw runtime's.
+  set(WINDOWS_RUNTIME_DLLS)
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+      message(FATAL_ERROR "the mingw runtime has no ${dll}")
+    endif()
+    list(APPEND WINDOWS_RUNTIME_DLLS ${found})
+  endforeach()
+  set(dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
+  foreach(dll ${WINDOWS_RUNTIME_DLLS})
+    get_filename_component(dir ${dll} DIRECTORY)
+    list(APPEND dll_dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES dll_dirs)
+  set(wine_path_options)
+  foreach(dir ${dll_dirs})
+    list(APPEND wine_path_options --path "Z:${dir}")
+  endforeach()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/windows/wine-test.sh
+    --root ${CMAKE_BINARY_DIR}/wine ${wine_path_options} --)
+  # The plain-C++ tests run as an Arabic Windows (code page 1256).
+  set(CORE_TEST_ENV "LC_ALL=ar_SA.UTF-8")
 
   # Qt's offscreen platform on Windows finds fonts only in QT_QPA_FONTDIR:
   # one folder with the faces the Linux build substitutes.

@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "installed.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -16,6 +18,8 @@ Responder responder;
 
 void prepare_application() {
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    // An installed program brings the display faces that Windows lacks.
+    register_fonts_in(QApplication::applicationDirPath() + "/fonts");
     // Wine's Tahoma is a metric twin with Arabic glyphs; Debian does not
     // register it with fontconfig.
     for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})

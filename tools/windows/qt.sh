@@ -22,7 +22,7 @@ options=(-release -shared -nomake examples -nomake tests
          -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype
          -no-feature-tabletevent -no-opengl -no-dbus -no-feature-sql
          -no-feature-network -no-feature-concurrent -no-feature-xml
-         -no-feature-vulkan -no-feature-direct2d)
+         -no-feature-vulkan)
 key=$( { echo "$version"; printf '%s\n' "${options[@]}"; cat "$toolchain"; } | sha1sum | cut -c1-10)
 prefix="$cache_root/qt-${version%%+*}-mingw64-$key"
 

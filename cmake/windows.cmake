@@ -59,7 +59,8 @@ if(CMAKE_CROSSCOMPILING)
   string(APPEND FORM_TEST_ENV ";QT_QPA_FONTDIR=${test_fonts}")
 
   # Each form test runs a second time on Qt's real windows platform, as an
-  # Arabic Windows (code page 1256).
+  # Arabic Windows (code page 1256). (Wine lacks the per-monitor DPI calls:
+  # Qt's complaints about them in the log are Wine's, not ours.)
   function(add_windows_platform_test name)
     add_test(NAME ${name}_windows COMMAND ${name})
     set_tests_properties(${name}_windows PROPERTIES

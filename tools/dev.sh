@@ -2,6 +2,8 @@
 # Sets up, builds and runs on Debian 12.
 #   bash tools/dev.sh run Kestrum    (or Vardel)   build and start a program
 #   bash tools/dev.sh test                         build and run every test
+#   bash tools/dev.sh windows                      cross-build for Windows, test under
+#                                                  Wine, build and check the installer
 # Installs only what is missing and rebuilds only what changed.
 set -euo pipefail
 
@@ -11,6 +13,8 @@ build="$top/build"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev librsvg2-bin icoutils
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
 test_packages=(locales-all strace)
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick
+                  dpkg-dev file googletest qt6-base-dev-tools)
 
 install_missing() {
     local missing=()
@@ -47,8 +51,27 @@ test)
     build_all
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
     ;;
+windows)
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    qt=$(bash "$top/tools/windows/qt.sh" | tail -1)
+    wbuild="$top/build-windows"
+    toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+    # A build made against another Qt starts afresh.
+    if ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$wbuild/CMakeCache.txt" 2>/dev/null; then
+        rm -rf "$wbuild"
+    fi
+    [ -f "$wbuild/build.ninja" ] ||
+        cmake -S "$top" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    cmake --build "$wbuild" --parallel
+    ctest --test-dir "$wbuild" --output-on-failure --parallel "$(nproc)"
+    rm -rf "$wbuild/package"
+    (cd "$wbuild" && cpack -B "$wbuild/package" >/dev/null)
+    installer=$(ls "$wbuild"/package/*.exe)
+    bash "$top/tools/windows/check.sh" "$installer" "$wbuild/check"
+    echo "$installer"
+    ;;
 *)
-    echo "usage: $0 run Kestrum|Vardel | $0 test" >&2
+    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 windows" >&2
     exit 2
     ;;
 esac

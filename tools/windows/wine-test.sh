@@ -24,6 +24,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"   # no Mono or Gecko prompts, no menus
 export WINEPATH="$dll_path"
 export LC_ALL="${LC_ALL:-ar_SA.UTF-8}"
+# Without a console, Qt sends a test's log to the debugger: send it to the
+# output that CTest reads.
+export QT_FORCE_STDERR_LOGGING=1
 # Wine drops every variable that starts with QT_; WINEQT_x reaches the
 # program as QT_x.
 while IFS='=' read -r name _; do

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#ifndef NOMINMAX  // libstdc++ for mingw defines it already
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif

@@ -46,7 +46,7 @@ foreach(plugin ${windows_plugins})
 endforeach()
 
 # Every DLL the programs and plugins import from Qt or the mingw runtime;
-# what is left unresolved is Windows' own (tools/windows/check.sh verifies).
+# the rest is Windows' own (tools/windows/check.sh verifies).
 set(dll_search_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
 foreach(dll ${WINDOWS_RUNTIME_DLLS})
   get_filename_component(dir ${dll} DIRECTORY)
@@ -54,21 +54,14 @@ foreach(dll ${WINDOWS_RUNTIME_DLLS})
 endforeach()
 list(TRANSFORM windows_plugins PREPEND ${qt_plugins}/ OUTPUT_VARIABLE plugin_files)
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+find_program(MINGW_STRIP x86_64-w64-mingw32-strip REQUIRED)
 install(CODE "
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${MINGW_OBJDUMP}\")
-  file(GET_RUNTIME_DEPENDENCIES
-    EXECUTABLES \"$<TARGET_FILE:Kestrum>\" \"$<TARGET_FILE:Vardel>\"
-    MODULES ${plugin_files}
-    DIRECTORIES ${dll_search_dirs}
-    PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
-    RESOLVED_DEPENDENCIES_VAR found
-    CONFLICTING_DEPENDENCIES_PREFIX conflicting)
-  if(conflicting_FILENAMES)
-    message(FATAL_ERROR \"DLLs found twice: \${conflicting_FILENAMES}\")
-  endif()
-  file(INSTALL \${found} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(deploy_files \"$<TARGET_FILE:Kestrum>\" \"$<TARGET_FILE:Vardel>\" ${plugin_files})
+  set(deploy_search_dirs ${dll_search_dirs})
+  set(deploy_objdump \"${MINGW_OBJDUMP}\")
+  set(deploy_strip \"${MINGW_STRIP}\")
+  set(deploy_destination \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/deploy-dlls.cmake\")
 ")
 
 # The faces that stand in for PT Bold Heading and PT Bold Stars (see

@@ -62,6 +62,8 @@ check_imports() {
     while IFS= read -r -d '' file; do
         while IFS= read -r dll; do
             [ -n "${shipped[${dll,,}]:-}" ] || [ -n "${windows_dll[${dll,,}]:-}" ] && continue
+            # API sets are names the Windows loader resolves, not files.
+            case "${dll,,}" in api-ms-win-* | ext-ms-win-*) continue ;; esac
             echo "${file#"$folder"/} imports $dll, which is neither shipped nor part of Windows" >&2
             missing=1
         done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '\r')
@@ -71,7 +73,7 @@ check_imports() {
 
 # The X window whose title contains $1, or nothing.
 window_titled() {
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1
+    { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -1
 }
 
 # Starts a program from its Start-menu entry and waits for its main window.
@@ -90,13 +92,22 @@ start_from_entry() {
     step "shown and running: $title ($shot)"
 }
 
-wait_until_gone() {
+# An installer or uninstaller may still be at work when wine returns (the
+# uninstaller runs a copy of itself): wait up to a minute for a condition.
+wait_for() {
+    local what=$1
+    shift
     for _ in $(seq 120); do
-        [ ! -e "$1" ] && return 0
+        "$@" && return 0
         sleep 0.5
     done
-    fail "$1 still there after the uninstall"
+    fail "$what"
 }
+gone() { [ ! -e "$1" ]; }
+there() { [ -e "$1" ]; }
+key() { wine reg query "$1" >/dev/null 2>&1; }
+no_key() { ! key "$1"; }
+wait_until_gone() { wait_for "$1 still there after the uninstall" gone "$1"; }
 
 kestrum_entry="حساب نسبة حديد التسليح - Kestrum.lnk"
 vardel_entry="الأطوال والأوزان - Vardel.lnk"
@@ -105,15 +116,16 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KestrumV
 # ---- for all users ----
 step "silent install for all users"
 wine "$installer" /S
+wait_for "no uninstall entry $uninstall_key" key "$uninstall_key"
 programs="$drive/Program Files/Kestrum and Vardel"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
+wait_for "no Start-menu entry in $menu" there "$menu/$vardel_entry"   # the installer's last step
 for f in bin/Kestrum.exe bin/Vardel.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/fonts/Amiri-Regular.ttf \
          bin/fonts/Amiri-LICENSE.txt bin/fonts/NotoKufiArabic-Regular.ttf bin/fonts/NotoKufiArabic-LICENSE.txt \
          Uninstall.exe; do
     [ -f "$programs/$f" ] || fail "not installed: $f"
 done
 [ -f "$menu/$kestrum_entry" ] && [ -f "$menu/$vardel_entry" ] || fail "no Start-menu entries in $menu"
-wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "no uninstall entry $uninstall_key"
 check_imports "$programs"
 step "every import is shipped or part of Windows"
 
@@ -131,20 +143,22 @@ wait_until_gone "$programs/bin/Kestrum.exe"
 wait_until_gone "$menu/$kestrum_entry"
 wait_until_gone "$menu/$vardel_entry"
 wait_until_gone "$programs"
-! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is still there"
+wait_for "the uninstall entry is still there" no_key "$uninstall_key"
 [ -f "$documents/Vardel/all.rnf" ] || fail "the uninstall took the records"
 
 # ---- for the current user ----
 step "silent install for the current user"
 wine "$installer" /S /CurrentUser
+my_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestrumVardel"
+wait_for "no per-user uninstall entry $my_key" key "$my_key"
 mine="$user_dir/AppData/Local/Programs/Kestrum and Vardel"
 my_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+wait_for "no Start-menu entry in $my_menu" there "$my_menu/$vardel_entry"
 [ -f "$mine/bin/Kestrum.exe" ] && [ -f "$mine/bin/Vardel.exe" ] || fail "nothing installed in $mine"
 [ -f "$my_menu/$kestrum_entry" ] && [ -f "$my_menu/$vardel_entry" ] || fail "no Start-menu entries in $my_menu"
 [ ! -e "$programs" ] || fail "a per-user install wrote to Program Files"
-wine reg query "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestrumVardel" >/dev/null 2>&1 ||
-    fail "no per-user uninstall entry"
 wine "$mine/Uninstall.exe" /S /CurrentUser
 wait_until_gone "$mine"
 wait_until_gone "$my_menu/$vardel_entry"
+wait_for "the per-user uninstall entry is still there" no_key "$my_key"
 step "installed, started and uninstalled"

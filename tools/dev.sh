@@ -2,6 +2,8 @@
 # Sets up, builds and runs on Debian 12.
 #   bash tools/dev.sh run Kestrum    (or Vardel)   build and start a program
 #   bash tools/dev.sh test                         build and run every test
+#   bash tools/dev.sh package                      build the .deb, check it with lintian,
+#                                                  print its path as the last line
 #   bash tools/dev.sh windows                      cross-build for Windows, test under
 #                                                  Wine, build and check the installer
 # Installs only what is missing and rebuilds only what changed.
@@ -12,7 +14,8 @@ build="$top/build"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev librsvg2-bin icoutils
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
-test_packages=(locales-all strace)
+test_packages=(locales-all strace desktop-file-utils appstream)
+package_packages=(dpkg-dev file lintian)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick
                   dpkg-dev file googletest qt6-base-dev-tools)
 
@@ -51,6 +54,16 @@ test)
     build_all
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
     ;;
+package)
+    install_missing "${packages[@]}" "${package_packages[@]}"
+    build_all
+    rm -rf "$build/packages"
+    (cd "$build" && cpack -G DEB -B "$build/packages")
+    debs=("$build"/packages/*.deb)
+    [ -f "${debs[0]}" ] || { echo "no .deb was made" >&2; exit 1; }
+    lintian --fail-on error "${debs[0]}"
+    echo "${debs[0]}"
+    ;;
 windows)
     install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
     qt=$(bash "$top/tools/windows/qt.sh" | tail -1)
@@ -71,7 +84,7 @@ windows)
     echo "$installer"
     ;;
 *)
-    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 windows" >&2
+    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 package | $0 windows" >&2
     exit 2
     ;;
 esac

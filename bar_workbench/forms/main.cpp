@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Lets a Wayland desktop tie the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName("org.concretesteel.vardel");
     formkit::prepare_application();
 #ifdef _WIN32
     // Started from its Start-menu entry or by a double click, Vardel is in

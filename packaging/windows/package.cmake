@@ -1,7 +1,8 @@
 # The Windows installer (cpack, NSIS): both programs with their icons as
 # resources, the Qt DLLs and plugins and the mingw runtime they import, the
-# two Arabic display faces the forms name, and the licences. Included after
-# the programs are defined; everything goes beside the programs in bin/.
+# two Arabic display faces the forms name, and the licences. Included from
+# packaging/CMakeLists.txt before CPack; everything goes beside the programs
+# in bin/.
 
 set(windows_dir ${CMAKE_BINARY_DIR}/windows)
 foreach(program IN ITEMS Kestrum Vardel)
@@ -92,10 +93,7 @@ install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION ${licences
 install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION ${licences} RENAME mingw-w64-copyright.txt)
 
 set(CPACK_GENERATOR NSIS)
-set(CPACK_PACKAGE_NAME KestrumVardel)
-set(CPACK_PACKAGE_VENDOR "Kestrum and Vardel")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME "KestrumVardel-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_FILE_NAME "${PACKAGE_NAME}-${PROJECT_VERSION}-win64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Kestrum and Vardel")
 # wine64 and 64-bit Windows without the 32-bit layer need a 64-bit stub.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
@@ -103,4 +101,3 @@ set(CPACK_NSIS_MUI_ICON ${ICON_BUILD_DIR}/kestrum.ico)
 set(CPACK_NSIS_MUI_UNIICON ${ICON_BUILD_DIR}/kestrum.ico)
 # Our own NSIS.template.in (per-user or per-machine, Arabic and English).
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
-include(CPack)

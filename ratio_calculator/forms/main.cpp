@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Lets a Wayland desktop tie the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName("org.concretesteel.kestrum");
     formkit::prepare_application();
     std::unique_ptr<kestrum::MainWindow> window(kestrum::start_up());
     return app.exec();

@@ -6,8 +6,9 @@
 #   DLL that an installed exe or DLL imports is shipped or part of Windows;
 #   both programs, started from their Start-menu entries, show their main
 #   window and keep running; Vardel keeps its records in Documents\Vardel;
-#   screenshots of both go to WORKDIR/shots; a silent uninstall removes the
-#   programs and their entries and leaves the records;
+#   screenshots of both (and of Kestrum's slab form, the other display face)
+#   go to WORKDIR/shots; a silent uninstall removes the programs and their
+#   entries and leaves the records;
 # - a silent install for the current user only, and its uninstall.
 set -euo pipefail
 
@@ -24,6 +25,14 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL=ar_SA.UTF-8
 unset WINEPATH
+# Wine shows the Linux fonts to Windows programs; a fontconfig without any
+# makes it a Windows with only Wine's own fonts and what the installer brings.
+cat >"$work/fonts.conf" <<'EOF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><cachedir>fontconfig-cache</cachedir></fontconfig>
+EOF
+export FONTCONFIG_FILE="$work/fonts.conf"
 
 xvfb=
 cleanup() {
@@ -130,6 +139,10 @@ check_imports "$programs"
 step "every import is shipped or part of Windows"
 
 start_from_entry "$menu/$kestrum_entry" "حساب نسبة حديد التسليح" "$work/shots/kestrum.png"
+# The slab calculator (Ctrl+K) shows the other display face.
+xdotool key ctrl+k
+sleep 3
+import -window root "$work/shots/kestrum-slab.png"
 start_from_entry "$menu/$vardel_entry" "الأطوال والأوزان المطلوبة" "$work/shots/vardel.png"
 [ -f "$documents/Vardel/all.rnf" ] || fail "Vardel made no $documents/Vardel/all.rnf"
 [ ! -e "$programs/bin/all.rnf" ] || fail "Vardel wrote its records into its installed folder"

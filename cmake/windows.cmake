@@ -38,8 +38,14 @@ if(CMAKE_CROSSCOMPILING)
   endforeach()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/windows/wine-test.sh
     --root ${CMAKE_BINARY_DIR}/wine ${wine_path_options} --)
-  # The plain-C++ tests run as an Arabic Windows (code page 1256).
-  set(CORE_TEST_ENV "LC_ALL=ar_SA.UTF-8")
+  # Under Wine a GoogleTest program is one test (not one per case), run as
+  # an Arabic Windows (code page 1256) and as an English one.
+  function(add_cross_gtest target)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "LC_ALL=ar_SA.UTF-8")
+    add_test(NAME ${target}_english COMMAND ${target})
+    set_tests_properties(${target}_english PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8")
+  endfunction()
 
   # Qt's offscreen platform on Windows finds fonts only in QT_QPA_FONTDIR:
   # one folder with the faces the Linux build substitutes.

@@ -135,6 +135,9 @@ for f in bin/Kestrum.exe bin/Vardel.exe bin/Qt6Core.dll bin/platforms/qwindows.d
     [ -f "$programs/$f" ] || fail "not installed: $f"
 done
 [ -f "$menu/$kestrum_entry" ] && [ -f "$menu/$vardel_entry" ] || fail "no Start-menu entries in $menu"
+for program in Kestrum Vardel; do
+    wrestool -l "$programs/bin/$program.exe" | grep -q 'type=group_icon' || fail "$program.exe has no icon"
+done
 check_imports "$programs"
 step "every import is shipped or part of Windows"
 

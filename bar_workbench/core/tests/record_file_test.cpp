@@ -23,8 +23,7 @@ namespace {
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-#ifndef _WIN32  // only the iconv comparison needs it
-std::string utf8_of(char32_t c) {
+[[maybe_unused]] std::string utf8_of(char32_t c) {  // unused where iconv is not compared
     std::string out;
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -38,7 +37,6 @@ std::string utf8_of(char32_t c) {
     }
     return out;
 }
-#endif
 
 }  // namespace
 

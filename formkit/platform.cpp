@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "installed.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -152,6 +154,8 @@ void prepare_application(Fonts fonts) {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     // Before Qt's font database first reads the fonts.
     if (fonts == Fonts::FormFaces) keep_only_form_faces();
+    // An installed program brings the display faces that Windows lacks.
+    register_fonts_in(QApplication::applicationDirPath() + "/fonts");
     // Wine's Tahoma is a metric twin with Arabic glyphs; Debian does not
     // register it with fontconfig.
     for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})

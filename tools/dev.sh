@@ -5,6 +5,8 @@
 #   bash tools/dev.sh package                      build the .deb, check it with lintian,
 #                                                  print its path as the last line
 #   bash tools/dev.sh bench [PAIRS]                build and print the performance table
+#   bash tools/dev.sh windows                      cross-build for Windows, test under
+#                                                  Wine, build and check the installer
 # Installs only what is missing and rebuilds only what changed.
 set -euo pipefail
 
@@ -16,6 +18,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
 test_packages=(locales-all strace desktop-file-utils appstream)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick
+                  dpkg-dev file googletest qt6-base-dev-tools xdotool)
 
 install_missing() {
     local missing=()
@@ -67,8 +71,27 @@ bench)
     build_all
     bash "$top/bench/bench.sh" "$build" "${2:-31}"
     ;;
+windows)
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    qt=$(bash "$top/tools/windows/qt.sh" | tail -1)
+    wbuild="$top/build-windows"
+    toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+    # A build made against another Qt starts afresh.
+    if ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$wbuild/CMakeCache.txt" 2>/dev/null; then
+        rm -rf "$wbuild"
+    fi
+    [ -f "$wbuild/build.ninja" ] ||
+        cmake -S "$top" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    cmake --build "$wbuild" --parallel
+    ctest --test-dir "$wbuild" --output-on-failure --parallel "$(nproc)"
+    rm -rf "$wbuild/package"
+    (cd "$wbuild" && cpack -B "$wbuild/package" >/dev/null)
+    installer=$(ls "$wbuild"/package/*.exe)
+    bash "$top/tools/windows/check.sh" "$installer" "$wbuild/check"
+    echo "$installer"
+    ;;
 *)
-    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 package | $0 bench [PAIRS]" >&2
+    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 package | $0 bench [PAIRS] | $0 windows" >&2
     exit 2
     ;;
 esac

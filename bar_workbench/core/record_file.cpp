@@ -9,7 +9,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#ifndef NOMINMAX  // libstdc++ for mingw defines it already
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+#include "installed.h"
 #include "platform.h"
 #include "steel_window.h"
 
@@ -8,6 +9,12 @@ int main(int argc, char** argv) {
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.vardel");
     formkit::prepare_application();
+#ifdef _WIN32
+    // Started from its Start-menu entry or by a double click, Vardel is in
+    // its installed folder, which a standard user cannot write: its record
+    // file goes to Documents\Vardel instead.
+    formkit::leave_program_folder("Vardel");
+#endif
     vardel::start_up();
     return app.exec();
 }

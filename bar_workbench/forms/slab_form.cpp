@@ -220,7 +220,11 @@ QString failure_text(const slabfile::Status& s, bool deleting) {
     const bool creating = s.failure == Failure::Open || (deleting && s.failure == Failure::Write);
     switch (s.error) {
     case ENOSPC:
-    case EDQUOT: what += " : القرص ممتلئ"; break;
+#ifdef EDQUOT  // Windows has no disk quotas of this kind
+    case EDQUOT:
+#endif
+        what += " : القرص ممتلئ";
+        break;
     case EROFS: what += " : القرص للقراءة فقط"; break;
     case EACCES:
     case EPERM:

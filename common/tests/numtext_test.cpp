@@ -142,7 +142,9 @@ TEST(Picture, ShownTextReadsBackAsItsNumber) {
 // A locale with a decimal comma must change nothing.
 TEST(Locale, CommaLocaleChangesNoResult) {
     const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ar_EG.UTF-8", "de_DE.utf8"})
+    // POSIX names first, then the names of the Windows C runtime.
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ar_EG.UTF-8", "de_DE.utf8", "German_Germany.1252",
+                             "French_France.1252", "de-DE"})
         if (std::setlocale(LC_ALL, name)) { found = name; break; }
     if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
     ASSERT_EQ(std::localeconv()->decimal_point[0], ',');

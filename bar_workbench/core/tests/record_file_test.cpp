@@ -8,6 +8,14 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#ifndef NOMINMAX  // libstdc++ for mingw defines it already
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 using slabfile::Failure;
 using slabfile::Record;
 using slabfile::RecordFile;
@@ -16,7 +24,7 @@ namespace {
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-std::string utf8_of(char32_t c) {
+[[maybe_unused]] std::string utf8_of(char32_t c) {  // unused where iconv is not compared
     std::string out;
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -131,7 +139,18 @@ TEST(CodePage, EveryByteHasItsOwnCharacter) {
     EXPECT_EQ(cp1256::to_byte(U'\u0660'), -1);
 }
 
-// The table against the system's converter, where there is one.
+// The table against the system's own converter: Windows itself, elsewhere
+// iconv where it knows CP1256.
+#ifdef _WIN32
+TEST(CodePage, AgreesWithWindows) {
+    for (int b = 1; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t wide[2] = {};
+        ASSERT_EQ(MultiByteToWideChar(1256, MB_ERR_INVALID_CHARS, &byte, 1, wide, 2), 1) << b;
+        EXPECT_EQ(static_cast<char32_t>(wide[0]), cp1256::to_unicode(b)) << b;
+    }
+}
+#else
 TEST(CodePage, AgreesWithIconv) {
     TempDir dir;
     std::string all, expected;
@@ -149,6 +168,7 @@ TEST(CodePage, AgreesWithIconv) {
     if (pclose(pipe) != 0) GTEST_SKIP() << "iconv without CP1256 on this machine";
     EXPECT_EQ(got, expected);
 }
+#endif
 
 // ---- counting, reading, writing ----
 

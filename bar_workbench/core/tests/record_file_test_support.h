@@ -3,6 +3,7 @@
 #pragma once
 
 #include "record_file.h"
+#include "temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,11 +15,7 @@
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "record_file_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-        path_ = pattern;
-    }
+    TempDir() : path_(new_temp_folder("record_file_")) {}
     ~TempDir() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);

@@ -1,6 +1,7 @@
 // The record state behind the slab form's commands, above all what it does
 // when a step of a command fails.
 #include "slab_records.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ namespace {
 
 class Dir {
 public:
-    Dir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "slab_records_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-        path_ = pattern;
-    }
+    Dir() : path_(new_temp_folder("slab_records_")) {}
     ~Dir() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);

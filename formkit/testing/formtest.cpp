@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
@@ -112,6 +113,20 @@ InTempDir::~InTempDir() { QDir::setCurrent(before_); }
 
 bool screenshot(QWidget* w, const QString& file) {
     return w->grab().save(file);
+}
+
+QString icon_fault(const QIcon& icon) {
+    if (icon.isNull()) return "no icon";
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        if (!icon.availableSizes().contains(QSize(size, size))) return QString("no %1 px picture").arg(size);
+        const QImage img = icon.pixmap(QSize(size, size)).toImage();
+        if (img.size() != QSize(size, size)) return QString("the %1 px picture is %2 px").arg(size).arg(img.width());
+        int opaque = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) opaque += qAlpha(img.pixel(x, y)) > 128;
+        if (opaque < size * size / 8) return QString("the %1 px picture is blank").arg(size);
+    }
+    return {};
 }
 
 }  // namespace formtest

@@ -5,6 +5,7 @@
 #include "platform.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QComboBox>
 #include <QList>
 #include <QString>
@@ -66,6 +67,10 @@ private:
     QTemporaryDir dir_;
     QString before_;
 };
+
+// What is wrong with a window icon (none, a size of the installed set
+// missing, a blank picture), or an empty text.
+QString icon_fault(const QIcon& icon);
 
 // Saves a picture of a window (for looking at under xvfb-run).
 bool screenshot(QWidget* w, const QString& file);

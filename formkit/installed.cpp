@@ -10,7 +10,11 @@ namespace formkit {
 QStringList register_fonts_in(const QString& folder) {
     QStringList families;
     const QDir dir(folder);
-    for (const QString& file : dir.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name)) {
+    // Only an installed program has the folder; the suffix is tested by hand,
+    // as a name filter would load the regular-expression engine at every start.
+    if (!dir.exists()) return families;
+    for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!file.endsWith(".ttf", Qt::CaseInsensitive) && !file.endsWith(".otf", Qt::CaseInsensitive)) continue;
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
         if (id < 0) continue;
         for (const QString& family : QFontDatabase::applicationFontFamilies(id))

@@ -50,7 +50,17 @@ if [ "${WINE_TEST_DISPLAY:-}" != own ]; then
     export WINEPREFIX="$root/shared-${LC_ALL%%.*}"
     ready_prefix "$WINEPREFIX"
     unset DISPLAY
-    exec wine "$@"
+    # Seen once in a fresh build: wine gave up at once, silently, while many
+    # tests started on the new prefix. No test program ends that fast, so a
+    # start that fails in under two seconds is tried once more, and said.
+    start=$SECONDS status=0
+    wine "$@" || status=$?
+    if [ "$status" -ne 0 ] && [ $((SECONDS - start)) -lt 2 ]; then
+        echo "wine-test.sh: wine ended at once with status $status; starting the test again" >&2
+        status=0
+        wine "$@" || status=$?
+    fi
+    exit "$status"
 fi
 
 template="$root/template"

@@ -3,13 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-
 namespace csv {
 
 std::string field(std::string_view text) {

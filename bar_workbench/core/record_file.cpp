@@ -24,13 +24,6 @@
 #include <unistd.h>
 #endif
 
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-
 namespace slabfile {
 namespace {
 

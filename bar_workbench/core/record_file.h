@@ -2,11 +2,23 @@
 // 40 bytes each in Windows-1256, blank-padded, no header, no terminator.
 #pragma once
 
+#include <fcntl.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The file layer takes the flags of POSIX open; these two exist on one
+// platform only (O_CLOEXEC on POSIX, O_BINARY on Windows) and are no-ops on
+// the other.
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
 
 namespace slabfile {
 

@@ -3,13 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 
-#ifndef O_APPEND
-#define O_APPEND 0
-#endif
-#ifndef O_EXCL
-#define O_EXCL 0
-#endif
-
 namespace slabfile {
 
 namespace {

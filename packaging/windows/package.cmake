@@ -48,17 +48,12 @@ endforeach()
 
 # Every DLL the programs and plugins import from Qt or the mingw runtime;
 # the rest is Windows' own (tools/windows/check.sh verifies).
-set(dll_search_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
-foreach(dll ${WINDOWS_RUNTIME_DLLS})
-  get_filename_component(dir ${dll} DIRECTORY)
-  list(APPEND dll_search_dirs ${dir})
-endforeach()
 list(TRANSFORM windows_plugins PREPEND ${qt_plugins}/ OUTPUT_VARIABLE plugin_files)
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 find_program(MINGW_STRIP x86_64-w64-mingw32-strip REQUIRED)
 install(CODE "
   set(deploy_files \"$<TARGET_FILE:Kestrum>\" \"$<TARGET_FILE:Vardel>\" ${plugin_files})
-  set(deploy_search_dirs ${dll_search_dirs})
+  set(deploy_search_dirs ${WINDOWS_DLL_DIRS})
   set(deploy_objdump \"${MINGW_OBJDUMP}\")
   set(deploy_strip \"${MINGW_STRIP}\")
   set(deploy_destination \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

@@ -1,19 +1,17 @@
 #include "icons.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 
 namespace formkit {
 
-QIcon resource_icon(const QString& name) {
+QIcon pixel_icon(const IconPixels& pixels) {
     QIcon icon;
-    const QDir dir(":/icons/" + name);
-    // The suffix is checked by hand: a name filter would compile a regular
-    // expression (PCRE2 and its JIT, about 0.4 MB resident) for this alone.
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) {
-        bool ok = false;
-        const int size = file.baseName().toInt(&ok);
-        if (ok && file.fileName().endsWith(QLatin1String(".png"))) icon.addFile(file.filePath(), QSize(size, size));
+    for (int i = 0; i < pixels.count; ++i) {
+        const IconSize& s = pixels.sizes[i];
+        // Kept in the pixels' own format, so that they stay where they are.
+        QImage image(s.rgba, s.width, s.height, s.stride, QImage::Format_RGBA8888);
+        icon.addPixmap(QPixmap::fromImage(std::move(image), Qt::NoFormatConversion));
     }
     return icon;
 }

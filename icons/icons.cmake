@@ -4,9 +4,11 @@
 # of its own programs):
 #   ${ICON_BUILD_DIR}/<name>/<size>.png   for every size in ICON_SIZES
 #   ${ICON_BUILD_DIR}/<name>.ico
+#   ${ICON_BUILD_DIR}/<name>_pixels.cpp   the window icon's pixels, undecoded
 # made by the target icon_<name>.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)   # Debian: librsvg2-bin
 find_program(ICOTOOL icotool REQUIRED)             # Debian: icoutils
+find_program(PIXBUF_CSOURCE gdk-pixbuf-csource REQUIRED)   # Debian: libgdk-pixbuf2.0-bin
 
 set(ICON_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ICON_BUILD_DIR ${CMAKE_BINARY_DIR}/icons)
@@ -32,22 +34,20 @@ function(render_icon name)
   add_custom_command(OUTPUT ${ico}
     COMMAND ${ICOTOOL} --create --output=${ico} ${small} --raw=${largest}
     DEPENDS ${pngs} VERBATIM)
-  add_custom_target(icon_${name} ALL DEPENDS ${pngs} ${ico})
+  set(pixels ${ICON_BUILD_DIR}/${name}_pixels.cpp)
+  add_custom_command(OUTPUT ${pixels}
+    COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DOUT=${pixels} "-DPNGS=${pngs}" -DCSOURCE=${PIXBUF_CSOURCE}
+            -P ${ICON_SOURCE_DIR}/pixels.cmake
+    DEPENDS ${pngs} ${ICON_SOURCE_DIR}/pixels.cmake VERBATIM)
+  add_custom_target(icon_${name} ALL DEPENDS ${pngs} ${ico} ${pixels})
 endfunction()
 
-# Puts icon <name>'s PNGs into <target>'s Qt resources as
-# :/icons/<name>/<size>.png, where formkit::resource_icon finds them.
-function(add_icon_resource target name)
-  set(pngs)
-  foreach(size ${ICON_SIZES})
-    list(APPEND pngs ${ICON_BUILD_DIR}/${name}/${size}.png)
-  endforeach()
-  qt_add_resources(${target} icon_${name} PREFIX /icons/${name} BASE ${ICON_BUILD_DIR}/${name}
-    FILES ${pngs} OUTPUT_TARGETS made)
+# Gives <target> icon <name>'s window-icon pixels, as the constant
+# icon_pixels::<name> (blanks and dashes as underscores) that
+# formkit::pixel_icon turns into the icon.
+function(add_icon_pixels target name)
+  target_sources(${target} PRIVATE ${ICON_BUILD_DIR}/${name}_pixels.cpp)
   add_dependencies(${target} icon_${name})
-  foreach(t ${made})
-    add_dependencies(${t} icon_${name})
-  endforeach()
 endfunction()
 
 render_icon(kestrum)

@@ -13,7 +13,8 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build"
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libfontconfig-dev librsvg2-bin icoutils
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libfontconfig-dev
+          librsvg2-bin icoutils libgdk-pixbuf2.0-bin
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
 test_packages=(locales-all strace desktop-file-utils appstream)
 package_packages=(dpkg-dev file lintian)

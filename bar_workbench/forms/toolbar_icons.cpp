@@ -6,6 +6,11 @@
 #include <QPainter>
 #include <QPixmap>
 
+// The window icon's pixels, compiled in by the build.
+namespace icon_pixels {
+extern const formkit::IconPixels vardel;
+}
+
 namespace vardel {
 
 namespace {
@@ -168,6 +173,6 @@ QIcon ImageList::icon(const QString& key) const {
 }
 
 // A slab section with its bars, from the program's icon file.
-QIcon steel_window_icon() { return formkit::resource_icon("vardel"); }
+QIcon steel_window_icon() { return formkit::pixel_icon(icon_pixels::vardel); }
 
 }  // namespace vardel

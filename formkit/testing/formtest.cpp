@@ -115,7 +115,7 @@ bool screenshot(QWidget* w, const QString& file) {
     return w->grab().save(file);
 }
 
-QString icon_fault(const QIcon& icon) {
+QString icon_fault(const QIcon& icon, const QString& name) {
     if (icon.isNull()) return "no icon";
     for (int size : {16, 32, 48, 64, 128, 256}) {
         if (!icon.availableSizes().contains(QSize(size, size))) return QString("no %1 px picture").arg(size);
@@ -125,6 +125,11 @@ QString icon_fault(const QIcon& icon) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) opaque += qAlpha(img.pixel(x, y)) > 128;
         if (opaque < size * size / 8) return QString("the %1 px picture is blank").arg(size);
+        const QString png = QString(FORMTEST_ICON_DIR "/%1/%2.png").arg(name).arg(size);
+        const QImage rendered(png);
+        if (rendered.isNull()) return "cannot read " + png;
+        if (img.convertToFormat(QImage::Format_ARGB32) != rendered.convertToFormat(QImage::Format_ARGB32))
+            return QString("the %1 px picture is not %2").arg(size).arg(png);
     }
     return {};
 }

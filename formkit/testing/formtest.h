@@ -68,9 +68,10 @@ private:
     QString before_;
 };
 
-// What is wrong with a window icon (none, a size of the installed set
-// missing, a blank picture), or an empty text.
-QString icon_fault(const QIcon& icon);
+// What is wrong with window icon `name` (none, a size of the installed set
+// missing, a blank picture, a picture other than the PNG the build rendered
+// from the icon file), or an empty text.
+QString icon_fault(const QIcon& icon, const QString& name);
 
 // Saves a picture of a window (for looking at under xvfb-run).
 bool screenshot(QWidget* w, const QString& file);

@@ -6,6 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+// The window icons' pixels, compiled in by the build.
+namespace icon_pixels {
+extern const formkit::IconPixels kestrum, kestrum_beam;
+}
+
 namespace kestrum::pictures {
 
 namespace {
@@ -44,8 +49,8 @@ void draw_section(QPainter& p, QRectF r, int bars_per_side) {
 
 }  // namespace
 
-QIcon main_icon() { return formkit::resource_icon("kestrum"); }
-QIcon beam_icon() { return formkit::resource_icon("kestrum-beam"); }
+QIcon main_icon() { return formkit::pixel_icon(icon_pixels::kestrum); }
+QIcon beam_icon() { return formkit::pixel_icon(icon_pixels::kestrum_beam); }
 
 QPixmap credits_bar(int size) {
     QPixmap pix = blank(size, size, formkit::sys_color(5));

@@ -13,8 +13,8 @@ private slots:
     void theMainWindowAndTheProgramHaveADrawnIcon() {
         formtest::InTempDir dir;
         vtest::Vardel v;
-        QCOMPARE(formtest::icon_fault(v.steel->windowIcon()), QString());
-        QCOMPARE(formtest::icon_fault(QApplication::windowIcon()), QString());
+        QCOMPARE(formtest::icon_fault(v.steel->windowIcon(), "vardel"), QString());
+        QCOMPARE(formtest::icon_fault(QApplication::windowIcon(), "vardel"), QString());
     }
 };
 

@@ -19,13 +19,13 @@ private slots:
         std::unique_ptr<kestrum::MainWindow> main(kestrum::start_up());
         formtest::activate(main.get());
         for (const char* item : {"mnucol", "mnuslab", "mnucontislab"}) main->findChild<QAction*>(item)->trigger();
-        QCOMPARE(formtest::icon_fault(main->windowIcon()), QString());
+        QCOMPARE(formtest::icon_fault(main->windowIcon(), "kestrum"), QString());
         const QImage main_picture = main->windowIcon().pixmap(32).toImage();
         for (const char* name : {"beam", "col", "slab", "contislab"}) {
             QWidget* form = formtest::find(name, main.get());
-            QCOMPARE(formtest::icon_fault(form->windowIcon()), QString());
             const bool own = form->windowIcon().pixmap(32).toImage() != main_picture;
             QCOMPARE(own, QByteArray(name) == "beam");
+            QCOMPARE(formtest::icon_fault(form->windowIcon(), own ? "kestrum-beam" : "kestrum"), QString());
         }
     }
 };

@@ -2,6 +2,7 @@
 
 #include "events.h"
 #include "platform.h"
+#include "printing.h"
 #include "slab_export.h"
 #include "slab_form.h"
 #include "windows.h"
@@ -15,8 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
@@ -268,17 +267,6 @@ void SteelSummaryDialog::copy_table() {
 void SteelSummaryDialog::save_table() { save_rows(this, summary_title, "كميات الحديد.csv", rows_); }
 
 void SteelSummaryDialog::print_table() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(summary_title);
-    bool go = false;
-    if (print_setup) {
-        go = print_setup(printer, this);
-    } else {
-        QPrintDialog setup(&printer, this);
-        go = setup.exec() == QDialog::Accepted;
-    }
-    if (!go) return;
-
     QString html = "<html><body dir=\"rtl\"><h3 align=\"center\">" + summary_title.toHtmlEscaped() + "</h3>" +
                    "<p dir=\"rtl\">" + formkit::text(label("lblcount")).toHtmlEscaped() + "</p>" +
                    "<table dir=\"rtl\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\" width=\"100%\">";
@@ -298,8 +286,8 @@ void SteelSummaryDialog::print_table() {
     option.setTextDirection(Qt::RightToLeft);
     doc.setDefaultTextOption(option);
     doc.setHtml(html);
-    doc.print(&printer);
-    if (printer.printerState() == QPrinter::Error) formkit::warn(this, "تعذرت الطباعة", summary_title);
+    if (printing::print(doc, summary_title, this, print_setup) == printing::Outcome::Failed)
+        formkit::warn(this, "تعذرت الطباعة", summary_title);
 }
 
 }  // namespace vardel

@@ -5,14 +5,13 @@
 #pragma once
 
 #include "form.h"
+#include "printing.h"
 #include "record_snapshot.h"
 #include "steel_summary.h"
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QPrinter;
 
 namespace vardel {
 
@@ -53,7 +52,7 @@ private:
 // cancelled); the printer setup gets the printer and says whether to print.
 namespace reports {
 using SaveChooser = std::function<QString(QWidget* parent, const QString& title, const QString& suggested)>;
-using PrintSetup = std::function<bool(QPrinter& printer, QWidget* parent)>;
+using PrintSetup = printing::Setup;
 void set_save_chooser(SaveChooser chooser);  // empty: the standard save dialog
 void set_print_setup(PrintSetup setup);      // empty: Qt's print dialog
 void use_file_system(slabfile::FileSystem* fs);  // nullptr: the real one

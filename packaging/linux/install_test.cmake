@@ -106,6 +106,11 @@ foreach(program Kestrum Vardel)
   endif()
 endforeach()
 
+# Vardel prints through its module, found from the program's own folder.
+if(NOT EXISTS ${usr}/bin/${PRINT_DIR_FROM_BIN}/vardel_print.so)
+  fail("Vardel's print module is not in ${usr}/bin/${PRINT_DIR_FROM_BIN}")
+endif()
+
 if(NOT EXISTS ${DEST}/home-vardel/all.rnf)
   fail("Vardel did not open all.rnf in the folder it was started from")
 endif()

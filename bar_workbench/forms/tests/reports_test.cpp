@@ -299,6 +299,25 @@ private slots:
         QVERIFY(vtest::file_bytes(pdf).startsWith("%PDF"));
         QVERIFY(vtest::file_bytes(pdf).size() > 2000);
     }
+
+    void withoutThePrintModuleNothingIsPrintedAndItIsSaid() {
+        formtest::InTempDir dir;
+        vtest::put_file(three_slabs());
+        Vardel v;
+        choose_menu(v, "mnureports", "mnusteel");
+        formkit::Form* d = vtest::open_dialog("steelsummary");
+        formtest::Messages messages;
+        int asked = 0;
+        vardel::reports::set_print_setup([&](QPrinter&, QWidget*) { return ++asked > 0; });
+        vardel::printing::use_module_file(dir.file("vardel_print.missing"));
+        formtest::click(d->w("cmdprint"));
+        vardel::printing::use_module_file({});
+        vardel::reports::set_print_setup({});
+        QCOMPARE(asked, 0);
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt, QString("تعذرت الطباعة"));
+        QCOMPARE(vtest::file_bytes(), three_slabs());
+    }
 };
 
 QTEST_MAIN(ReportsTest)

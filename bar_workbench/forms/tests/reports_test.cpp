@@ -281,6 +281,7 @@ private slots:
         choose_menu(v, "mnureports", "mnusteel");
         formkit::Form* d = vtest::open_dialog("steelsummary");
         const QString pdf = dir.file("steel.pdf");
+        formtest::Messages messages;  // a failure is said, not waited on
         int asked = 0;
         QWidget* asked_from = nullptr;
         vardel::reports::set_print_setup([&](QPrinter& printer, QWidget* parent) {
@@ -295,6 +296,7 @@ private slots:
         formtest::click(d->w("cmdprint"));
         vardel::reports::set_print_setup({});
         QCOMPARE(asked, 2);
+        QCOMPARE(messages.seen.size(), 0);
         QCOMPARE(asked_from, static_cast<QWidget*>(d));
         QVERIFY(vtest::file_bytes(pdf).startsWith("%PDF"));
         QVERIFY(vtest::file_bytes(pdf).size() > 2000);

@@ -294,28 +294,18 @@ private slots:
         formtest::click(d->w("cmdprint"));
         QVERIFY(!QFile::exists(pdf));
         formtest::click(d->w("cmdprint"));
-        vardel::reports::set_print_setup({});
         QCOMPARE(asked, 2);
         QCOMPARE(messages.seen.size(), 0);
         QCOMPARE(asked_from, static_cast<QWidget*>(d));
         QVERIFY(vtest::file_bytes(pdf).startsWith("%PDF"));
         QVERIFY(vtest::file_bytes(pdf).size() > 2000);
-    }
 
-    void withoutThePrintModuleNothingIsPrintedAndItIsSaid() {
-        formtest::InTempDir dir;
-        vtest::put_file(three_slabs());
-        Vardel v;
-        choose_menu(v, "mnureports", "mnusteel");
-        formkit::Form* d = vtest::open_dialog("steelsummary");
-        formtest::Messages messages;
-        int asked = 0;
-        vardel::reports::set_print_setup([&](QPrinter&, QWidget*) { return ++asked > 0; });
+        // Without the print module nothing is printed, and that is said.
         vardel::printing::use_module_file(dir.file("vardel_print.missing"));
         formtest::click(d->w("cmdprint"));
         vardel::printing::use_module_file({});
         vardel::reports::set_print_setup({});
-        QCOMPARE(asked, 0);
+        QCOMPARE(asked, 2);
         QCOMPARE(messages.seen.size(), 1);
         QCOMPARE(messages.seen[0].prompt, QString("تعذرت الطباعة"));
         QCOMPARE(vtest::file_bytes(), three_slabs());

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextDocument>
 
+#include <type_traits>
+
 using vardel::printing::Outcome;
 
 extern "C" Q_DECL_EXPORT int vardel_print_document(QTextDocument* doc, const QString* title, QWidget* parent,

@@ -21,9 +21,14 @@ QWidget* Child::load() {
     if (!loaded()) {
         QWidget* form = make_();
         auto* sub = new ChildWindow(area_, flags_);
+        // The caption comes once the window shows: Qt measures a child's
+        // caption for its title bar at every step of adding and showing it,
+        // and shaping an Arabic caption ninety times was a twentieth of the
+        // start-up.
+        pending_title_ = form->windowTitle();
+        form->setWindowTitle(QString());
         sub->setWidget(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowTitle(form->windowTitle());
         sub->setWindowIcon(form->windowIcon());
         area_->addSubWindow(sub);
         window_ = sub;
@@ -52,6 +57,7 @@ void Child::show() {
     window_->raise();
     area_->setActiveSubWindow(window_);
     window_->widget()->setFocus();
+    give_title();
 }
 
 void Child::maximise() {
@@ -59,11 +65,19 @@ void Child::maximise() {
     window_->showMaximized();
     window_->raise();
     area_->setActiveSubWindow(window_);
+    give_title();
 }
 
 void Child::minimise() {
     load();
     window_->showMinimized();
+    give_title();
+}
+
+void Child::give_title() {
+    if (pending_title_.isNull()) return;
+    window_->widget()->setWindowTitle(pending_title_);
+    pending_title_ = QString();
 }
 
 void Child::set_enabled() { load(); }

@@ -44,6 +44,8 @@ private:
     Factory make_;
     Qt::WindowFlags flags_;
     QPointer<ChildWindow> window_;
+    QString pending_title_;  // the form's caption until the window first shows
+    void give_title();
 };
 
 // A fixed-border modeless dialog: no minimise or maximise button, no

@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "events.h"
+#include "tiles.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -98,7 +99,17 @@ protected:
         case Fill::DiagonalCross: style = Qt::DiagCrossPattern; break;
         }
         QPen pen = bw > 0 ? QPen(look_.border, bw) : QPen(Qt::NoPen);
-        draw(QBrush(look_.fill_color, style), pen);
+        const QBrush fill(look_.fill_color, style);
+        // A hatch or a see-through colour is blended, which Qt would hand to
+        // its threads (see paint_in_tiles); an opaque colour is simply set.
+        // Tiles only where they change no pixel: whole-pixel edges, or an
+        // opaque border over the half-pixel ones.
+        const bool blended = style != Qt::NoBrush && (style != Qt::SolidPattern || look_.fill_color.alpha() != 255);
+        const bool same_pixels = bw % 2 == 0 || look_.border.alpha() == 255;
+        if (look_.kind == ShapeKind::Rectangle && blended && same_pixels)
+            paint_in_tiles(p, rect(), [&] { draw(fill, pen); });
+        else
+            draw(fill, pen);
     }
 private:
     ShapeLook look_;

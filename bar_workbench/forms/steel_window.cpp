@@ -4,6 +4,7 @@
 #include "form.h"
 #include "reports.h"
 #include "slab_form.h"
+#include "tiles.h"
 #include "toolbar_icons.h"
 #include "windows.h"
 
@@ -60,6 +61,7 @@ SteelWindow::SteelWindow(QWidget* parent)
     bar->setFixedHeight(formkit::px(420));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->setStyle(new formkit::TiledToolBarStyle(bar));
     addToolBar(Qt::TopToolBarArea, bar);
     // The image list belongs to the toolbar; no button shows its pictures.
     new ImageList(bar);

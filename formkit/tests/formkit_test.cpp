@@ -3,16 +3,21 @@
 #include "events.h"
 #include "form.h"
 #include "formtest.h"
+#include "tiles.h"
 #include "windows.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QGlyphRun>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QPainter>
 #include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
+#include <QToolBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -205,6 +210,76 @@ private slots:
         QVERIFY(child.window()->close());  // the user's close box
         QCoreApplication::processEvents();
         QVERIFY(!child.loaded());
+    }
+
+    // However it first shows, a child window and its form carry the form's
+    // caption, which also survives a hidden load before.
+    void childCaptionWhenShown() {
+        QMdiArea area;
+        auto make = [] { auto* w = new QWidget; w->setWindowTitle("كمرات"); return w; };
+        Child shown(&area, make), maximised(&area, make), minimised(&area, make);
+        shown.set_enabled();
+        shown.show();
+        maximised.maximise();
+        minimised.minimise();
+        for (Child* c : {&shown, &maximised, &minimised}) {
+            QCOMPARE(c->form()->windowTitle(), QString("كمرات"));
+            QCOMPARE(c->window()->windowTitle(), QString("كمرات"));
+        }
+    }
+
+    // Drawn tile by tile, the blended fills and lines the forms tile come out
+    // as drawn at once, and Qt starts no painting threads for them: a shape
+    // on whole pixels, or one whose opaque border covers its fill's edges
+    // (under a clip, Qt rounds a fill's half-pixel edges otherwise).
+    void tilesPaintTheSamePixelsOnOneThread() {
+        const QRect area(0, 0, 301, 203);
+        const QBrush hatch(QColor(0, 128, 128), Qt::CrossPattern), glass(QColor(200, 30, 30, 90));
+        const struct { QRectF r; QPen pen; QBrush brush; } cases[] = {
+            {QRectF(1, 1, 299, 201), QPen(QColor(128, 0, 128), 2), hatch},
+            {QRectF(1, 1, 299, 201), QPen(QColor(0, 0, 0, 60), 2), glass},
+            {QRectF(0, 0, 301, 203), Qt::NoPen, hatch},
+            {QRectF(0.5, 0.5, 300, 202), QPen(Qt::black, 1), QBrush(Qt::blue, Qt::BDiagPattern)},
+            {QRectF(20.5, 10.5, 150, 180), QPen(Qt::black, 1), glass},
+        };
+        auto image = [&](const auto& c, bool tiled) {
+            auto draw = [&](QPainter& p) {
+                p.setPen(c.pen);
+                p.setBrush(c.brush);
+                p.drawRect(c.r);
+                p.setPen(QColor(0, 0, 0, 60));
+                p.drawLine(0, 100, 300, 100);
+            };
+            QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(QColor(236, 233, 216));
+            QPainter p(&img);
+            if (tiled)
+                paint_in_tiles(p, area, [&] { draw(p); });
+            else
+                draw(p);
+            return img;
+        };
+        const QDir tasks("/proc/self/task");  // Linux: one entry per thread
+        const auto threads = [&] { return tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+        const qsizetype before = threads();
+        std::vector<QImage> tiled;
+        for (const auto& c : cases) tiled.push_back(image(c, true));
+        if (tasks.exists()) QCOMPARE(threads(), before);
+        for (size_t i = 0; i < tiled.size(); ++i)
+            QVERIFY2(tiled[i] == image(cases[i], false), qPrintable(QString("case %1").arg(i)));
+
+        // A main window's tool bar looks the same in the tiled style.
+        QMainWindow window;
+        auto* bar = window.addToolBar("bar");
+        bar->addAction("كمرات");
+        bar->addSeparator();
+        bar->addAction("بلاطات");
+        window.resize(900, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage plain = bar->grab().toImage();
+        bar->setStyle(new TiledToolBarStyle(bar));
+        QCOMPARE(bar->grab().toImage(), plain);
     }
 
     void dialogSlotKeepsOneCopy() {

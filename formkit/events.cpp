@@ -20,6 +20,21 @@ ChoiceCombo::ChoiceCombo(QWidget* parent) : QComboBox(parent) {
     });
 }
 
+// Qt makes the drop-down list of a box whose font changes, though it may
+// never be opened (a list view, its scroll bars and delegates, and their
+// code paged in). A new box has no list yet; it gets its own, in the box's
+// font, when it first needs one.
+ChoiceCombo::ChoiceCombo(QWidget* parent, const QFont& font) : ChoiceCombo(parent) {
+    born_ = true;
+    setFont(font);
+    born_ = false;
+}
+
+void ChoiceCombo::changeEvent(QEvent* e) {
+    if (born_ && e->type() == QEvent::FontChange) return QWidget::changeEvent(e);
+    QComboBox::changeEvent(e);
+}
+
 // An editable box turns Return (and Tab, on leaving) on a text that matches
 // an item into `activated`; those are typing, not choices from the list.
 void ChoiceCombo::keyPressEvent(QKeyEvent* e) {

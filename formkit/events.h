@@ -27,13 +27,17 @@ class ChoiceCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit ChoiceCombo(QWidget* parent = nullptr);
+    // A box with its font from the start.
+    ChoiceCombo(QWidget* parent, const QFont& font);
 signals:
     void chosen();
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
 private:
     bool typed_key_ = false;
+    bool born_ = false;
 };
 
 using Handler = std::function<void()>;

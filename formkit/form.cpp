@@ -208,8 +208,7 @@ void set_colors(QWidget* w, const Ctl& c) {
 }
 
 ChoiceCombo* make_combo(QWidget* parent, const Ctl& c, const QFont& font) {
-    auto* box = new ChoiceCombo(parent);
-    box->setFont(font);
+    auto* box = new ChoiceCombo(parent, font);
     const bool editable = c.kind != Kind::DropList;
     box->setEditable(editable);
     box->setInsertPolicy(QComboBox::NoInsert);

@@ -24,10 +24,20 @@ ChoiceCombo::ChoiceCombo(QWidget* parent) : QComboBox(parent) {
 // never be opened (a list view, its scroll bars and delegates, and their
 // code paged in). A new box has no list yet; it gets its own, in the box's
 // font, when it first needs one.
-ChoiceCombo::ChoiceCombo(QWidget* parent, const QFont& font) : ChoiceCombo(parent) {
+ChoiceCombo::ChoiceCombo(QWidget* parent, const QFont& font, QCompleter* placeholder) : ChoiceCombo(parent) {
     born_ = true;
     setFont(font);
     born_ = false;
+    if (!placeholder) return;
+    // setEditable makes a completer for the box, which the forms do without,
+    // and the drop-down list at once. A line edit that comes with a
+    // completer gets none, and an editable box makes its own list, as an
+    // editable box's, when it first needs one.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setCompleter(placeholder);
+    setLineEdit(edit);
+    setCompleter(nullptr);
 }
 
 void ChoiceCombo::changeEvent(QEvent* e) {

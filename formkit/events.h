@@ -13,6 +13,7 @@
 #include <string>
 
 class QAbstractButton;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -27,8 +28,9 @@ class ChoiceCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit ChoiceCombo(QWidget* parent = nullptr);
-    // A box with its font from the start.
-    ChoiceCombo(QWidget* parent, const QFont& font);
+    // A box with its font from the start; with `placeholder`, an editable
+    // one without a completer (the placeholder is only lent to it).
+    ChoiceCombo(QWidget* parent, const QFont& font, QCompleter* placeholder = nullptr);
 signals:
     void chosen();
 protected:

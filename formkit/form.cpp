@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace formkit {
 
@@ -207,14 +209,13 @@ void set_colors(QWidget* w, const Ctl& c) {
     w->setPalette(pal);
 }
 
-ChoiceCombo* make_combo(QWidget* parent, const Ctl& c, const QFont& font) {
-    auto* box = new ChoiceCombo(parent, font);
+// `placeholder`: the completer an editable box is made with (see ChoiceCombo).
+ChoiceCombo* make_combo(QWidget* parent, const Ctl& c, const QFont& font, QCompleter* placeholder) {
     const bool editable = c.kind != Kind::DropList;
-    box->setEditable(editable);
+    auto* box = new ChoiceCombo(parent, font, editable ? placeholder : nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(c.items);
     if (editable) {
-        box->setCompleter(nullptr);
         box->lineEdit()->setAlignment(alignment(c.align, Qt::AlignVCenter));
         box->setEditText(c.caption);
     } else {
@@ -248,6 +249,7 @@ void ShapeArray::shadowed(const ShapeLook& look, const ShapeLook& copy, int x, i
 
 void Form::build(const std::vector<Ctl>& table) {
     std::vector<QWidget*> graphics;
+    std::unique_ptr<QCompleter> placeholder;
     for (const Ctl& c : table) {
         QWidget* parent = c.in ? w(QString::fromUtf8(c.in)) : this;
         Q_ASSERT_X(parent, "formkit::Form::build", "container must come before its controls");
@@ -278,7 +280,8 @@ void Form::build(const std::vector<Ctl>& table) {
         case Kind::EditBox:
         case Kind::DropList:
         case Kind::DropCombo:
-            made = make_combo(parent, c, font);
+            if (!placeholder && c.kind != Kind::DropList) placeholder = std::make_unique<QCompleter>();
+            made = make_combo(parent, c, font, placeholder.get());
             break;
         case Kind::Button:
         case Kind::Toggle:

@@ -125,6 +125,46 @@ private slots:
         }
     }
 
+    // An editable box of the table opens the list that setEditable would
+    // have made it: the same popup, pixel for pixel, with the same view.
+    void editableBoxListsAsSetEditableWould() {
+        make();
+        auto* made = form->combo("Combo8");
+        auto* plain = new ChoiceCombo(form.get());
+        plain->setFont(made->font());
+        plain->setEditable(true);
+        plain->setCompleter(nullptr);
+        plain->setInsertPolicy(QComboBox::NoInsert);
+        plain->addItems({"8", "10", "12"});
+        plain->lineEdit()->setAlignment(made->lineEdit()->alignment());
+        plain->setEditText("10");
+        plain->setGeometry(made->geometry().translated(0, made->height() * 3));
+        plain->show();
+        QVERIFY(!made->completer());
+        QCOMPARE(made->lineEdit()->hasFrame(), plain->lineEdit()->hasFrame());
+        QCOMPARE(made->focusProxy(), plain->focusProxy());
+        QCOMPARE(made->lineEdit()->focusProxy(), made);
+        auto popup = [](QComboBox* box) {
+            box->showPopup();
+            QWidget* list = box->view()->window();
+            (void)QTest::qWaitForWindowExposed(list, 1000);
+            const QImage shot = list->grab().toImage();
+            box->hidePopup();
+            return shot;
+        };
+        QCOMPARE(popup(made), popup(plain));
+        QAbstractItemView* a = made->view();
+        QAbstractItemView* b = plain->view();
+        QCOMPARE(a->itemDelegate()->metaObject()->className(), b->itemDelegate()->metaObject()->className());
+        QCOMPARE(a->verticalScrollBarPolicy(), b->verticalScrollBarPolicy());
+        QCOMPARE(a->hasMouseTracking(), b->hasMouseTracking());
+        QCOMPARE(a->window()->contentsMargins(), b->window()->contentsMargins());
+        // A list longer than the popup scrolls alike.
+        for (QComboBox* box : {static_cast<QComboBox*>(made), static_cast<QComboBox*>(plain)})
+            for (int i = 14; i < 60; i += 2) box->addItem(QString::number(i));
+        QCOMPARE(popup(made), popup(plain));
+    }
+
     void dropListStartsWithNothingChosen() {
         make();
         QCOMPARE(form->combo("Combo1")->currentText(), QString());

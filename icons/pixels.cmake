@@ -7,7 +7,9 @@ set(text [=[// Made by the build from the icon's PNGs: do not edit.
 
 // In a section of their own, 64 KiB aligned: Linux maps a file's pages in
 // 64 KiB windows, so a read of the data the program does use would otherwise
-// make the neighbouring pixels resident too.
+// make the neighbouring pixels resident too. The smallest size, the one a
+// title bar or a menu draws, stays with the other read-only data, whose
+// pages are resident anyway: in a window of its own it made 64 KiB resident.
 #if defined(__ELF__)
 #define ICON_PIXELS_FIRST __attribute__((__aligned__(65536), __section__("icon_pixels")))
 #define ICON_PIXELS __attribute__((__aligned__(4), __section__("icon_pixels")))
@@ -15,6 +17,7 @@ set(text [=[// Made by the build from the icon's PNGs: do not edit.
 #define ICON_PIXELS_FIRST __attribute__((__aligned__(4)))
 #define ICON_PIXELS __attribute__((__aligned__(4)))
 #endif
+#define ICON_PIXELS_SMALLEST __attribute__((__aligned__(4)))
 
 namespace {
 using guint8 = unsigned char;
@@ -35,8 +38,11 @@ foreach(png ${PNGS})
   set(width ${CMAKE_MATCH_1})
   string(REGEX MATCH "height \\(([0-9]+)\\)" _ "${source}")
   set(height ${CMAKE_MATCH_1})
+  # PNGS run from the smallest size up.
   set(place ICON_PIXELS)
   if(i EQUAL 0)
+    set(place ICON_PIXELS_SMALLEST)
+  elseif(i EQUAL 1)
     set(place ICON_PIXELS_FIRST)
   endif()
   string(REPLACE "__attribute__ ((__aligned__ (4)))" "${place}" source "${source}")

@@ -116,7 +116,6 @@ void MainWindow::load() {
 }
 
 void MainWindow::show_start_form() {
-    show_child(beam_);
     beam_.maximise();
     settle_focus();
 }

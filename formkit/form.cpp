@@ -209,10 +209,13 @@ void set_colors(QWidget* w, const Ctl& c) {
     w->setPalette(pal);
 }
 
-// `placeholder`: the completer an editable box is made with (see ChoiceCombo).
-ChoiceCombo* make_combo(QWidget* parent, const Ctl& c, const QFont& font, QCompleter* placeholder) {
+// `placeholder`: the completer editable boxes are made with (see
+// ChoiceCombo), made with the first of a form.
+ChoiceCombo* make_combo(QWidget* parent, const Ctl& c, const QFont& font,
+                        std::unique_ptr<QCompleter>& placeholder) {
     const bool editable = c.kind != Kind::DropList;
-    auto* box = new ChoiceCombo(parent, font, editable ? placeholder : nullptr);
+    if (editable && !placeholder) placeholder = std::make_unique<QCompleter>();
+    auto* box = new ChoiceCombo(parent, font, editable ? placeholder.get() : nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(c.items);
     if (editable) {
@@ -280,8 +283,7 @@ void Form::build(const std::vector<Ctl>& table) {
         case Kind::EditBox:
         case Kind::DropList:
         case Kind::DropCombo:
-            if (!placeholder && c.kind != Kind::DropList) placeholder = std::make_unique<QCompleter>();
-            made = make_combo(parent, c, font, placeholder.get());
+            made = make_combo(parent, c, font, placeholder);
             break;
         case Kind::Button:
         case Kind::Toggle:

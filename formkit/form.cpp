@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "border.h"
 #include "events.h"
 #include "tiles.h"
 
@@ -83,7 +84,7 @@ protected:
             p.setPen(pen);
             const double radius = std::min(r.width(), r.height()) / 6.0;
             switch (look_.kind) {
-            case ShapeKind::Rectangle: p.drawRect(r); break;
+            case ShapeKind::Rectangle: draw_rectangle(p, r); break;
             case ShapeKind::Rounded: p.drawRoundedRect(r, radius, radius); break;
             case ShapeKind::Oval: p.drawEllipse(r); break;
             }

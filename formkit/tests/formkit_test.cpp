@@ -4,6 +4,7 @@
 #include "form.h"
 #include "formtest.h"
 #include "tiles.h"
+#include "border.h"
 #include "windows.h"
 
 #include <QAbstractItemView>
@@ -320,6 +321,41 @@ private slots:
         const QImage plain = bar->grab().toImage();
         bar->setStyle(new TiledToolBarStyle(bar));
         QCOMPARE(bar->grab().toImage(), plain);
+    }
+
+    // A rectangle comes out as Qt's drawRect draws it: thin or wide border,
+    // solid or see-through, over a hatch or a glass fill or none, under a
+    // clip, at other scales, and too small to have an inside; the painter
+    // keeps its pen and brush.
+    void rectanglesDrawAsDrawRectDrawsThem() {
+        const QBrush brushes[] = {Qt::NoBrush, QBrush(QColor(0, 128, 128), Qt::CrossPattern),
+                                  QBrush(QColor(200, 30, 30, 90))};
+        const QColor borders[] = {QColor(128, 0, 128), QColor(0, 0, 0, 60)};
+        for (qreal scale : {1.0, 1.25, 1.5, 2.0})
+            for (int bw : {1, 2, 3, 4, 6})
+                for (QSize size : {QSize(2, 2), QSize(4, 9), QSize(7, 7), QSize(12, 5), QSize(65, 33), QSize(301, 203)})
+                    for (int k = 0; k < 3; ++k) {
+                        auto image = [&](bool ours) {
+                            QImage img((size + QSize(10, 10)) * scale, QImage::Format_ARGB32_Premultiplied);
+                            img.fill(QColor(236, 233, 216));
+                            QPainter p(&img);
+                            p.scale(scale, scale);
+                            p.translate(5, 5);
+                            if (k == 2) p.setClipRect(QRect(size.width() / 3, size.height() / 4, 64, 32));
+                            const QRectF r = QRectF(QRect(QPoint(), size)).adjusted(bw / 2.0, bw / 2.0, -bw / 2.0, -bw / 2.0);
+                            p.setPen(QPen(borders[k % 2], bw));
+                            p.setBrush(brushes[k]);
+                            if (ours)
+                                draw_rectangle(p, r);
+                            else
+                                p.drawRect(r);
+                            p.drawEllipse(QRectF(-3, -3, 6, 6));
+                            return img;
+                        };
+                        QVERIFY2(image(true) == image(false),
+                                 qPrintable(QString("scale %1, border %2, %3 x %4, case %5")
+                                                .arg(scale).arg(bw).arg(size.width()).arg(size.height()).arg(k)));
+                    }
     }
 
     void dialogSlotKeepsOneCopy() {

@@ -1,10 +1,10 @@
 // The event mapping every form relies on, seen through real key and mouse
 // events.
+#include "border.h"
 #include "events.h"
 #include "form.h"
 #include "formtest.h"
 #include "tiles.h"
-#include "border.h"
 #include "windows.h"
 
 #include <QAbstractItemView>

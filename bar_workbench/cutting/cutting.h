@@ -1,0 +1,84 @@
+// Cutting stock bars: the pieces a schedule asks for, cut from stock bars
+// of one length, as few bars as possible per diameter. Integer millimetres
+// throughout; the same pieces and settings always give the same plan.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cutting {
+
+using mm = std::int64_t;
+
+// One line of the schedule: `count` pieces of one diameter and length.
+struct Piece {
+    int diameter_mm = 0;
+    mm length = 0;
+    long long count = 0;
+    std::string source;  // where it comes from, shown beside it (UTF-8)
+};
+
+struct Settings {
+    mm stock = 12000;          // stock bar length; 1 m to 1 000 m
+    int lap_diameters = 40;    // lap of a joint, in bar diameters
+    mm kerf = 0;               // lost at each cut
+    mm keep_offcut = 1000;     // shortest offcut worth keeping
+    double seconds_per_diameter = 2.0;  // time limit of the search per diameter
+};
+
+// A piece longer than the stock bar: `full` whole stock bars and a
+// remainder, each of the `full` joints adding one lap.
+struct Split {
+    mm length = 0;     // the piece as asked
+    int full = 0;      // whole stock bars
+    mm remainder = 0;  // the last part, cut like any piece (0: none)
+    mm lap = 0;        // one joint's lap
+};
+
+// A way to cut one stock bar, and how many bars are cut that way.
+struct Pattern {
+    std::vector<std::pair<mm, int>> cuts;  // length, times; longest first
+    long long bars = 0;
+    mm offcut = 0;  // what is left of each bar after its cuts and their losses
+};
+
+struct DiameterPlan {
+    int diameter_mm = 0;
+    long long pieces = 0;        // pieces asked (before splitting)
+    mm piece_length = 0;         // their total length (with laps)
+    std::vector<Split> splits;   // the pieces that were split
+    long long bars = 0;          // stock bars to buy
+    long long lower_bound = 0;   // rounded-up continuous optimum
+    bool proven = false;         // bars == lower_bound
+    std::vector<Pattern> patterns;  // most used first
+    std::vector<mm> offcuts_kept;   // at least keep_offcut, longest first
+    mm waste = 0;                // bought less used less kept
+};
+
+struct Plan {
+    std::vector<DiameterPlan> diameters;  // smallest diameter first
+};
+
+// What is wrong with the input, for the user (Arabic, UTF-8); empty: fine.
+std::string check(const std::vector<Piece>& pieces, const Settings& settings);
+
+// Progress from 0 to 1; the search stops early (with the best plan so far)
+// once `cancel` is set. `done` may be empty.
+struct Control {
+    std::function<void(double done)> progress;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// The plan, or none with `error` set when check() finds a fault.
+// Cancelled: `cancelled` is set and the plan is incomplete (not to be shown).
+struct Result {
+    std::string error;
+    bool cancelled = false;
+    Plan plan;
+};
+Result plan(const std::vector<Piece>& pieces, const Settings& settings, const Control& control = {});
+
+}  // namespace cutting

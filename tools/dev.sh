@@ -16,7 +16,7 @@ build="$top/build"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libfontconfig-dev
           librsvg2-bin icoutils libgdk-pixbuf2.0-bin
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
-test_packages=(locales-all strace desktop-file-utils appstream)
+test_packages=(locales-all strace desktop-file-utils appstream poppler-utils)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick

@@ -1,6 +1,7 @@
 #include "reports.h"
 
 #include "events.h"
+#include "output.h"
 #include "platform.h"
 #include "printing.h"
 #include "slab_export.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
-#include <QTextDocument>
 
 #include <cerrno>
 
@@ -266,27 +266,23 @@ void SteelSummaryDialog::copy_table() {
 
 void SteelSummaryDialog::save_table() { save_rows(this, summary_title, "كميات الحديد.csv", rows_); }
 
+// Through the sheets' layout, columns right to left as in the dialog.
 void SteelSummaryDialog::print_table() {
-    QString html = "<html><body dir=\"rtl\"><h3 align=\"center\">" + summary_title.toHtmlEscaped() + "</h3>" +
-                   "<p dir=\"rtl\">" + formkit::text(label("lblcount")).toHtmlEscaped() + "</p>" +
-                   "<table dir=\"rtl\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\" width=\"100%\">";
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const char* cell = r == 0 ? "th" : "td";
-        html += r + 1 == rows_.size() ? "<tr bgcolor=\"#e0e0e0\">" : "<tr>";
-        for (const std::string& text : rows_[r])
-            html += QString("<%1 align=\"center\">%2</%1>").arg(cell, u(text).toHtmlEscaped());
-        html += "</tr>";
+    sheets::Table table{.columns = {}, .widths = {1, 1, 2, 2}, .total_last = true};
+    for (const std::string& h : rows_.front()) table.columns << u(h);
+    for (std::size_t r = 1; r < rows_.size(); ++r) {
+        QStringList cells;
+        for (const std::string& text : rows_[r]) cells << u(text);
+        table.rows.push_back(cells);
     }
-    html += "</table><p dir=\"rtl\">" + formkit::text(label("lblskipped")).toHtmlEscaped() + "<br>" +
-            notes().toHtmlEscaped().replace("\n", "<br>") + "</p></body></html>";
-
-    QTextDocument doc;
-    doc.setDefaultFont(box.font());
-    QTextOption option = doc.defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
-    doc.setDefaultTextOption(option);
-    doc.setHtml(html);
-    if (printing::print(doc, summary_title, this, print_setup) == printing::Outcome::Failed)
+    sheets::Document doc{.program = "الأطوال والأوزان المطلوبة فى المنشآت الخرسانية - برنامج Vardel",
+                         .title = summary_title,
+                         .lines = {formkit::text(label("lblcount"))},
+                         .made = QDateTime::currentDateTime(),
+                         .tables = {table},
+                         .notes_heading = sheets::clean_caption(formkit::text(label("lblskipped"))),
+                         .notes = notes().split('\n')};
+    if (!sheets::print_document(this, doc, "كميات الحديد.pdf", print_setup))
         formkit::warn(this, "تعذرت الطباعة", summary_title);
 }
 

@@ -1,7 +1,9 @@
 #include "steel_window.h"
 
 #include "beam_form.h"
+#include "calculation_sheets.h"
 #include "form.h"
+#include "output.h"
 #include "reports.h"
 #include "slab_form.h"
 #include "tiles.h"
@@ -53,6 +55,18 @@ SteelWindow::SteelWindow(QWidget* parent)
     QAction* steel = reports->addAction("كميات الحديد حسب القطر");
     steel->setObjectName("mnusteel");
     connect(steel, &QAction::triggered, this, [this] { mnusteel_click(); });
+    // The calculation sheet of the form in front.
+    QAction* printing = reports->addAction("طباعة الحساب...");
+    printing->setObjectName("mnuprint");
+    connect(printing, &QAction::triggered, this, [this] { mnuprint_click(); });
+    QAction* pdf = reports->addAction("حفظ الحساب كملف PDF...");
+    pdf->setObjectName("mnupdf");
+    connect(pdf, &QAction::triggered, this, [this] { mnupdf_click(); });
+    connect(area_, &QMdiArea::subWindowActivated, this, [printing, pdf, this] {
+        const bool front = front_form() != nullptr;
+        printing->setEnabled(front);
+        pdf->setEnabled(front);
+    });
 
     auto* bar = new QToolBar(this);
     bar->setObjectName("Toolbar1");
@@ -133,6 +147,21 @@ void SteelWindow::mnusteel_click() {
     summary_records_ = std::move(*records);
     summary_.show();
     summary_records_.clear();
+}
+
+QWidget* SteelWindow::front_form() const {
+    QMdiSubWindow* front = area_->currentSubWindow();
+    return front ? front->widget() : nullptr;
+}
+
+void SteelWindow::mnuprint_click() {
+    QWidget* form = front_form();
+    if (auto doc = calculation_sheet(form)) sheets::print(this, *doc, sheet_file_name(form));
+}
+
+void SteelWindow::mnupdf_click() {
+    QWidget* form = front_form();
+    if (auto doc = calculation_sheet(form)) sheets::save_pdf(this, *doc, sheet_file_name(form));
 }
 
 void SteelWindow::closeEvent(QCloseEvent* e) {

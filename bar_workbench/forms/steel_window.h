@@ -34,6 +34,10 @@ public:
     // The Reports menu: the slab records as a CSV file, the steel by diameter.
     void mnuexport_click();
     void mnusteel_click();
+    // The calculation sheet of the form in front, printed or as a PDF file.
+    void mnuprint_click();
+    void mnupdf_click();
+    QWidget* front_form() const;
 
 protected:
     // The child forms close first: the slab form writes back its record.

@@ -106,9 +106,9 @@ foreach(program Kestrum Vardel)
   endif()
 endforeach()
 
-# Vardel prints through its module, found from the program's own folder.
-if(NOT EXISTS ${usr}/bin/${PRINT_DIR_FROM_BIN}/vardel_print.so)
-  fail("Vardel's print module is not in ${usr}/bin/${PRINT_DIR_FROM_BIN}")
+# Both programs print through the module, found from their own folder.
+if(NOT EXISTS ${usr}/bin/${PRINT_DIR_FROM_BIN}/sheet_print.so)
+  fail("the print module is not in ${usr}/bin/${PRINT_DIR_FROM_BIN}")
 endif()
 
 if(NOT EXISTS ${DEST}/home-vardel/all.rnf)

@@ -2,9 +2,11 @@
 
 #include "about_form.h"
 #include "beam_form.h"
+#include "calculation_sheets.h"
 #include "col_form.h"
 #include "contislab_form.h"
 #include "form.h"
+#include "output.h"
 #include "pictures.h"
 #include "slab_form.h"
 
@@ -67,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent)
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(area_);
     make_menus();
+    connect(area_, &QMdiArea::subWindowActivated, this, [this] { settle_reports(); });
     resize(formkit::px(7170), formkit::px(4845));
 }
 
@@ -106,6 +109,34 @@ void MainWindow::make_menus() {
     menu("mnutools", "ادوات", false);
     QMenu* help = menu("mnuhelp", "م&ســاعدة        ", true);
     item(help, "mnuinf", "حول البرنامج          ", nullptr, &MainWindow::mnuinf_click);
+    QMenu* reports = menu("mnureports", "تقارير", true);
+    mnuprint_ = item(reports, "mnuprint", "طباعة الحساب...", "Ctrl+P", &MainWindow::mnuprint_click);
+    mnupdf_ = item(reports, "mnupdf", "حفظ الحساب كملف PDF...", nullptr, &MainWindow::mnupdf_click);
+    settle_reports();
+}
+
+QWidget* MainWindow::front_calculator() const {
+    QMdiSubWindow* front = area_->currentSubWindow();
+    if (!front || !front->isVisible()) return nullptr;
+    for (const formkit::Child* c : {&beam_, &col_, &slab_, &contislab_})
+        if (c->loaded() && c->window() == front) return c->form();
+    return nullptr;
+}
+
+void MainWindow::settle_reports() {
+    const bool calculator = front_calculator() != nullptr;
+    mnuprint_->setEnabled(calculator);
+    mnupdf_->setEnabled(calculator);
+}
+
+void MainWindow::mnuprint_click() {
+    QWidget* form = front_calculator();
+    if (auto doc = calculation_sheet(form)) sheets::print(this, *doc, sheet_file_name(form));
+}
+
+void MainWindow::mnupdf_click() {
+    QWidget* form = front_calculator();
+    if (auto doc = calculation_sheet(form)) sheets::save_pdf(this, *doc, sheet_file_name(form));
 }
 
 void MainWindow::load() {
@@ -155,6 +186,7 @@ void MainWindow::show_child(formkit::Child& child) {
 
 void MainWindow::settle_focus() {
     settle_caption();
+    settle_reports();
     QMdiSubWindow* front = area_->activeSubWindow();
     if (!front || !front->widget()) return;
     QWidget* form = front->widget();

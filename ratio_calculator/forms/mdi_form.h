@@ -26,6 +26,13 @@ public:
     // The beam calculator shown maximised, as at the start of the program.
     void show_start_form();
 
+    // The Reports menu: the calculation sheet of the calculator in front,
+    // printed or saved as a PDF file; nothing with none in front.
+    void mnuprint_click();
+    void mnupdf_click();
+    // The calculator in front, if one is.
+    QWidget* front_calculator() const;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -60,6 +67,10 @@ private:
     QAction* mnucol_ = nullptr;
     QAction* mnuslab_ = nullptr;
     QAction* mnucontislab_ = nullptr;
+    QAction* mnuprint_ = nullptr;
+    QAction* mnupdf_ = nullptr;
+    // The sheet items follow the window in front.
+    void settle_reports();
 };
 
 // Creates the main window, runs its start-up step, shows it maximised and

@@ -151,6 +151,7 @@ private slots:
             {"mnufile", "&مــــلف", true}, {"mnuedit", "&تحـــرير", false},
             {"mnuview", "&عــــرض", false}, {"mnuformat", "&تنسيـــق", false},
             {"mnutools", "ادوات", false}, {"mnuhelp", "م&ســاعدة        ", true},
+            {"mnureports", "تقارير", true},
         };
         QList<QAction*> bar;
         for (const Menu& m : menus) {
@@ -164,6 +165,10 @@ private slots:
         QCOMPARE(file, (QStringList{"mnuopen", "mnusep1-", "mnubeam", "mnusep2-", "mnucol", "mnusep3-",
                                     "mnuslab", "mnusep4-", "mnucontislab", "mnusep5-", "mnuexit"}));
         QCOMPARE(menu("mnuhelp")->actions(), QList<QAction*>{action("mnuinf")});
+        QCOMPARE(menu("mnureports")->actions(), (QList<QAction*>{action("mnuprint"), action("mnupdf")}));
+        QCOMPARE(action("mnuprint")->text(), u("طباعة الحساب..."));
+        QCOMPARE(action("mnuprint")->shortcut(), QKeySequence(QString("Ctrl+P")));
+        QCOMPARE(action("mnupdf")->text(), u("حفظ الحساب كملف PDF..."));
         for (const char* empty : {"mnuedit", "mnuview", "mnuformat", "mnutools"})
             QVERIFY(menu(empty)->actions().isEmpty());
     }

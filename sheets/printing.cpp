@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QPagedPaintDevice>
 #include <QStringList>
+#include <QTextDocument>
 
-namespace vardel::printing {
+namespace printing {
 
 namespace {
 
@@ -15,13 +17,13 @@ namespace {
 QStringList candidates() {
     const QString dir = QCoreApplication::applicationDirPath();
 #ifdef _WIN32
-    const QString file = QStringLiteral("vardel_print.dll");
+    const QString file = QStringLiteral("sheet_print.dll");
 #else
-    const QString file = QStringLiteral("vardel_print.so");
+    const QString file = QStringLiteral("sheet_print.so");
 #endif
     QStringList out{dir + '/' + file};
-#ifdef VARDEL_PRINT_DIR_FROM_BIN
-    out << dir + QStringLiteral("/" VARDEL_PRINT_DIR_FROM_BIN "/") + file;
+#ifdef PRINT_MODULE_DIR_FROM_BIN
+    out << dir + QStringLiteral("/" PRINT_MODULE_DIR_FROM_BIN "/") + file;
 #endif
     return out;
 }
@@ -44,15 +46,22 @@ Entry load_entry(const QStringList& paths) {
 
 void use_module_file(const QString& file) { module_file = file; }
 
-Outcome print(QTextDocument& doc, const QString& title, QWidget* parent, const Setup& setup) {
+Outcome print(const Paint& paint, const QString& title, QWidget* parent, const Setup& setup,
+              const Printers& printers) {
     static const Entry installed = load_entry(candidates());
     const Entry f = module_file.isEmpty() ? installed : load_entry({module_file});
     if (!f) return Outcome::Failed;
-    switch (f(&doc, &title, parent, &setup)) {
+    const Job job{.title = &title, .paint = &paint, .setup = &setup, .printers = &printers, .parent = parent};
+    switch (f(&job)) {
     case int(Outcome::Printed): return Outcome::Printed;
     case int(Outcome::Cancelled): return Outcome::Cancelled;
+    case int(Outcome::NoPrinter): return Outcome::NoPrinter;
     default: return Outcome::Failed;
     }
 }
 
-}  // namespace vardel::printing
+Outcome print(QTextDocument& doc, const QString& title, QWidget* parent, const Setup& setup) {
+    return print([&doc](QPagedPaintDevice& device, bool) { doc.print(&device); }, title, parent, setup);
+}
+
+}  // namespace printing

@@ -1,5 +1,5 @@
 # cmake -P: PROGRAM must not import Qt's print support (OBJDUMP reads its
-# imports, ELF or PE): Vardel loads it with the print module, on demand.
+# imports, ELF or PE): the programs load it with the print module, on demand.
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed OR NOT dump MATCHES "Qt6Widgets")
   message(FATAL_ERROR "cannot read the imports of ${PROGRAM}")

@@ -1,0 +1,312 @@
+#include "sheet.h"
+
+#include "form.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextOption>
+
+#include <algorithm>
+#include <optional>
+#include <numeric>
+
+namespace sheets {
+
+namespace {
+
+constexpr double raster_dpi = 300;
+
+QFont face(const char* family, double points, bool bold, bool underline = false) {
+    return formkit::Font{.family = family, .points = points, .bold = bold, .underline = underline}.font();
+}
+
+// One thing on a page: a line of text or a row of a table.
+struct Block {
+    enum Kind { Line, Row, Gap } kind = Line;
+    QString text;                 // a line
+    QFont font;
+    Qt::Alignment align = Qt::AlignHCenter;
+    QStringList cells;            // a row
+    const Table* table = nullptr;
+    bool header = false, shaded = false;
+    bool keep_with_next = false;  // a heading stays with what follows
+    double height = 0;
+};
+
+// The page in the device's own units.
+struct Page {
+    QPaintDevice* device = nullptr;
+    double dpi = 72;
+    QRectF content;
+    double mm(double v) const { return v * dpi / 25.4; }
+};
+
+Page page_of(QPaintDevice* device) {
+    Page p;
+    p.device = device;
+    p.dpi = device->logicalDpiY();
+    const double w = device->width(), h = device->height();
+    p.content = QRectF(QPointF(p.mm(15), p.mm(15)), QPointF(w - p.mm(15), h - p.mm(20)));
+    return p;
+}
+
+const QFont& cell_font() {
+    static const QFont f = face("Times New Roman", 11.25, true);
+    return f;
+}
+
+Qt::LayoutDirection direction(const QString& text) {
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+// Right-to-left text stands on the right of its cell; numbers and other
+// left-to-right text in the middle, as the forms' result boxes show them.
+Qt::Alignment cell_alignment(const QString& text, bool header) {
+    if (header || !text.isRightToLeft()) return Qt::AlignHCenter | Qt::AlignVCenter;
+    return Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+}
+
+double text_height(const Page& page, const QFont& font, const QString& text, double width) {
+    const QFontMetricsF fm(font, page.device);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap | Qt::AlignRight, text);
+    return std::max(r.height(), fm.height());
+}
+
+// Lines are Arabic sentences, right to left even where they begin with a
+// Latin name; a cell takes the direction of its text.
+void draw_text(QPainter& p, const QRectF& r, const QString& text, const QFont& font, Qt::Alignment align,
+               std::optional<Qt::LayoutDirection> dir = std::nullopt) {
+    p.setFont(font);
+    QTextOption o(align);
+    o.setTextDirection(dir ? *dir : direction(text));
+    o.setWrapMode(QTextOption::WordWrap);
+    p.drawText(r, text, o);
+}
+
+// The columns' rectangles from the right edge leftwards.
+std::vector<QRectF> columns(const Page& page, const Table& t, int count, double y, double h) {
+    std::vector<double> shares = t.widths;
+    shares.resize(static_cast<std::size_t>(count), shares.empty() ? 1.0 : shares.back());
+    const double sum = std::accumulate(shares.begin(), shares.end(), 0.0);
+    std::vector<QRectF> out;
+    double right = page.content.right();
+    for (double s : shares) {
+        const double w = page.content.width() * s / sum;
+        out.emplace_back(right - w, y, w, h);
+        right -= w;
+    }
+    return out;
+}
+
+int column_count(const Table& t) {
+    qsizetype n = t.columns.size();
+    for (const QStringList& r : t.rows) n = std::max(n, r.size());
+    return static_cast<int>(n);
+}
+
+double row_height(const Page& page, const Block& b) {
+    const double pad = page.mm(1.2);
+    const std::vector<QRectF> cols = columns(page, *b.table, column_count(*b.table), 0, 0);
+    double h = 0;
+    for (int i = 0; i < b.cells.size(); ++i)
+        h = std::max(h, text_height(page, cell_font(), b.cells[i], cols[static_cast<std::size_t>(i)].width() - 2 * pad));
+    return h + 2 * pad;
+}
+
+std::vector<Block> blocks(const Document& doc, const Page& page) {
+    std::vector<Block> out;
+    auto line = [&](const QString& text, const QFont& font, Qt::Alignment align, bool keep = false) {
+        Block b{.kind = Block::Line, .text = text, .font = font, .align = align, .keep_with_next = keep};
+        b.height = text_height(page, font, text, page.content.width()) + page.mm(1);
+        out.push_back(b);
+    };
+    auto gap = [&](double mm) { out.push_back({.kind = Block::Gap, .height = page.mm(mm)}); };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
+
+    if (!doc.program.isEmpty()) line(doc.program, face("Times New Roman", 12, true), Qt::AlignHCenter);
+    line(doc.title, face("Times New Roman", 16, true), Qt::AlignHCenter);
+    for (const QString& l : doc.lines) line(l, face("Times New Roman", 12, true), Qt::AlignHCenter);
+    gap(2);
+    for (const QString& l : detail_lines(doc)) line(l, face("Times New Roman", 12, false), right);
+    for (const Table& t : doc.tables) {
+        gap(4);
+        if (!t.heading.isEmpty()) line(t.heading, face("Times New Roman", 12.75, true, true), right, true);
+        auto row = [&](const QStringList& cells, bool header, bool shaded) {
+            Block b{.kind = Block::Row, .cells = cells, .table = &t, .header = header, .shaded = shaded};
+            while (b.cells.size() < column_count(t)) b.cells << QString();
+            b.height = row_height(page, b);
+            out.push_back(b);
+        };
+        if (!t.columns.isEmpty()) {
+            row(t.columns, true, true);
+            out.back().keep_with_next = true;
+        }
+        for (std::size_t r = 0; r < t.rows.size(); ++r)
+            row(t.rows[r], false, t.total_last && r + 1 == t.rows.size());
+    }
+    if (!doc.notes.isEmpty()) {
+        gap(4);
+        if (!doc.notes_heading.isEmpty()) line(doc.notes_heading, face("Times New Roman", 12, true), right, true);
+        for (const QString& n : doc.notes) line(n, face("Times New Roman", 11.25, false), right);
+    }
+    return out;
+}
+
+struct Placed {
+    std::size_t block;
+    double y;
+};
+using Pages = std::vector<std::vector<Placed>>;
+
+// The blocks page by page; a table broken over a page starts the next one
+// with its heading row again.
+Pages paginate(const std::vector<Block>& bs, const Page& page) {
+    Pages pages(1);
+    double y = page.content.top();
+    auto header_of = [&](const Table* t) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < bs.size(); ++i)
+            if (bs[i].table == t && bs[i].header) return i;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < bs.size(); ++i) {
+        double need = bs[i].height;
+        for (std::size_t k = i; k + 1 < bs.size() && bs[k].keep_with_next; ++k) need += bs[k + 1].height;
+        if (y + need > page.content.bottom() && !pages.back().empty()) {
+            pages.emplace_back();
+            y = page.content.top();
+            if (bs[i].kind == Block::Gap) continue;
+            if (bs[i].kind == Block::Row && !bs[i].header)
+                if (auto h = header_of(bs[i].table)) {
+                    pages.back().push_back({*h, y});
+                    y += bs[*h].height;
+                }
+        }
+        pages.back().push_back({i, y});
+        y += bs[i].height;
+    }
+    return pages;
+}
+
+void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, const std::vector<Placed>& placed,
+                int number, int count) {
+    const QColor ink(0, 0, 0), shade(224, 224, 224);
+    QPen pen(ink);
+    pen.setWidthF(page.mm(0.25));
+    const double pad = page.mm(1.2);
+    for (const Placed& at : placed) {
+        const Block& b = bs[at.block];
+        const QRectF full(page.content.left(), at.y, page.content.width(), b.height);
+        if (b.kind == Block::Line) {
+            p.setPen(ink);
+            draw_text(p, full, b.text, b.font, b.align | Qt::AlignTop, Qt::RightToLeft);
+        } else if (b.kind == Block::Row) {
+            const std::vector<QRectF> cols = columns(page, *b.table, static_cast<int>(b.cells.size()), at.y, b.height);
+            QFont font = cell_font();
+            if (!b.header) font.setBold(b.shaded);
+            for (std::size_t c = 0; c < cols.size(); ++c) {
+                if (b.shaded) p.fillRect(cols[c], shade);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(cols[c]);
+                p.setPen(ink);
+                const QString& text = b.cells[static_cast<qsizetype>(c)];
+                draw_text(p, cols[c].adjusted(pad, pad, -pad, -pad), text, b.header ? cell_font() : font,
+                          cell_alignment(text, b.header));
+            }
+        }
+    }
+    // The footer: a rule and the page number.
+    const double top = page.content.bottom() + page.mm(5);
+    p.setPen(pen);
+    p.drawLine(QPointF(page.content.left(), top), QPointF(page.content.right(), top));
+    p.setPen(ink);
+    draw_text(p, QRectF(page.content.left(), top + page.mm(1), page.content.width(), page.mm(8)),
+              QString("صفحة %1 من %2").arg(number).arg(count), face("Times New Roman", 10, false),
+              Qt::AlignHCenter | Qt::AlignTop, Qt::RightToLeft);
+}
+
+}  // namespace
+
+QStringList detail_lines(const Document& doc) {
+    QStringList out;
+    if (!doc.project.trimmed().isEmpty()) out << "المشروع : " + doc.project.trimmed();
+    if (!doc.engineer.trimmed().isEmpty()) out << "المهندس : " + doc.engineer.trimmed();
+    if (doc.dated && doc.made.isValid())
+        out << "التاريخ : " + doc.made.toString("yyyy/MM/dd") + "   الساعة : " + doc.made.toString("hh:mm");
+    return out;
+}
+
+QString clean_caption(const QString& caption) {
+    QString s = caption;
+    s.replace(QChar(0x00a0), ' ');
+    s = s.simplified();
+    static const QRegularExpression ending(QStringLiteral("[\\s=:؟?]+$"));
+    s.remove(ending);
+    return s.trimmed();
+}
+
+int page_count(const Document& doc) {
+    QImage img(qRound(210 / 25.4 * raster_dpi), qRound(297 / 25.4 * raster_dpi), QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(raster_dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(raster_dpi / 0.0254));
+    const Page page = page_of(&img);
+    return static_cast<int>(paginate(blocks(doc, page), page).size());
+}
+
+void paint(const Document& doc, QPagedPaintDevice& device, bool raster) {
+    QPainter p;
+    if (!p.begin(&device)) return;
+    if (!raster) {
+        const Page page = page_of(&device);
+        const std::vector<Block> bs = blocks(doc, page);
+        const Pages pages = paginate(bs, page);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) device.newPage();
+            paint_page(p, page, bs, pages[i], static_cast<int>(i) + 1, static_cast<int>(pages.size()));
+        }
+        return;
+    }
+    const double dpi = std::min<double>(raster_dpi, device.logicalDpiY());
+    const double scale = dpi / device.logicalDpiY();
+    QImage img(qRound(device.width() * scale), qRound(device.height() * scale), QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const Page page = page_of(&img);
+    const std::vector<Block> bs = blocks(doc, page);
+    const Pages pages = paginate(bs, page);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) device.newPage();
+        img.fill(Qt::white);
+        {
+            QPainter ip(&img);
+            ip.setRenderHint(QPainter::Antialiasing);
+            paint_page(ip, page, bs, pages[i], static_cast<int>(i) + 1, static_cast<int>(pages.size()));
+        }
+        p.drawImage(QRectF(0, 0, device.width(), device.height()), img);
+    }
+}
+
+QByteArray pdf(const Document& doc) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(600);
+        writer.setTitle(doc.title);
+        writer.setCreator(doc.program);
+        paint(doc, writer);
+    }
+    buffer.close();
+    return bytes;
+}
+
+}  // namespace sheets

@@ -1,0 +1,256 @@
+// The sheet layout and its save and print steps on their own: documents
+// made into PDF files and read back, the details dialog, a failed write,
+// the print dialog and a system without a printer.
+#include "formtest.h"
+#include "output.h"
+#include "pdf_read.h"
+#include "record_file.h"
+#include "sheet.h"
+
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+
+namespace {
+
+sheets::Document sample(int rows) {
+    sheets::Document doc{.program = "حساب نسبة حديد التسليح / م3 - برنامج Kestrum", .title = "حساب نسبة حديد الكمرات /م3",
+                         .lines = {"البلاطة رقم 3"}, .project = "عمارة (أ) شارع 9", .engineer = "م. سامى",
+                         .made = QDateTime(QDate(2026, 12, 26), QTime(9, 5))};
+    sheets::Table t{.heading = "البيانات", .columns = {"البند", "البيان", "القيمة"}, .widths = {3, 4, 2}};
+    for (int i = 1; i <= rows; ++i) t.rows.push_back({"ابعاد الكمرة", "الطول ( بالمتر )", QString::number(i) + ".25"});
+    doc.tables.push_back(t);
+    doc.notes_heading = "ملاحظات";
+    doc.notes = QStringList{"البلاطة رقم 2 لم تحسب : خانة «الطول» فارغة"};
+    return doc;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file layer whose rename fails, after the temporary file is written.
+class RenameFails : public slabfile::FileSystem {
+public:
+    int rename(const std::string&, const std::string&) override {
+        errno = EACCES;
+        return -1;
+    }
+};
+
+// Answers the details dialog when it opens: types the two lines and
+// presses OK (or cancels).
+void answer_details(const QString& project, const QString& engineer, bool ok) {
+    QTimer::singleShot(0, [=] {
+        QWidget* d = formtest::find_widget("sheetdetails");
+        formtest::retype(formtest::find("txtproject", d), project);
+        formtest::retype(formtest::find("txtengineer", d), engineer);
+        formtest::click(formtest::find(ok ? "cmdok" : "cmdcancel", d));
+    });
+}
+
+}  // namespace
+
+class SheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        formtest::prepare();
+        settings_.reset(new QTemporaryDir);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_->path());
+    }
+
+    // A long table goes on over pages, its heading row again on each, the
+    // page number and count in every footer.
+    void longTablesBreakOverPages() {
+        formtest::InTempDir dir;
+        const sheets::Document doc = sample(80);
+        const QString path = dir.file("long.pdf");
+        QVERIFY(write(path, sheets::pdf(doc)));
+        pdfread::keep(path, "long.pdf");
+        const QByteArray b = pdfread::bytes(path);
+        QVERIFY(pdfread::is_pdf(b));
+        const int pages = pdfread::page_count(b);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QCOMPARE(sheets::page_count(doc), pages);
+        QCOMPARE(sheets::page_count(sample(3)), 1);
+        const QString raw = pdfread::text(path);
+        if (raw.isNull()) return;  // no pdftotext (Windows)
+        const QStringList lines = pdfread::lines(raw);
+        const QString key = pdfread::key(raw);
+        for (int p = 1; p <= pages; ++p)
+            QVERIFY2(key.contains(pdfread::key(QString("صفحة %1 من %2").arg(p).arg(pages))), qPrintable(QString::number(p)));
+        QCOMPARE(lines.count("القيمة"), pages);
+        // Every value once, in the order of the rows.
+        qsizetype at = 0;
+        for (int i = 1; i <= 80; ++i) {
+            const qsizetype found = lines.indexOf(QString::number(i) + ".25", at);
+            QVERIFY2(found >= 0, qPrintable(QString::number(i)));
+            at = found + 1;
+        }
+        // The title lines, the details and the notes, brackets as typed.
+        for (const QString& s : {QString("حساب نسبة حديد الكمرات /م3"), QString("حساب نسبة حديد التسليح / م3 - برنامج Kestrum"),
+                                 QString("البلاطة رقم 3"), QString("المشروع : عمارة (أ) شارع 9"),
+                                 QString("المهندس : م. سامى"), QString("التاريخ : 2026/12/26"), QString("09:05"),
+                                 QString("البلاطة رقم 2 لم تحسب : خانة «الطول» فارغة"), QString("الطول ( بالمتر )")})
+            QVERIFY2(key.contains(pdfread::key(s)), qPrintable(s));
+        QVERIFY(!key.contains(pdfread::key("(بالمتر)(")));
+    }
+
+    // The first column stands on the right, the last on the left.
+    void columnsRunRightToLeft() {
+        formtest::InTempDir dir;
+        sheets::Document doc{.title = "جدول"};
+        doc.tables.push_back({.columns = {"الأول", "الثانى", "الثالث"}, .rows = {{"A1", "B1", "C1"}}});
+        const QString path = dir.file("columns.pdf");
+        QVERIFY(write(path, sheets::pdf(doc)));
+#ifndef _WIN32
+        QProcess p;
+        p.start("pdftotext", {"-bbox", path, "-"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        auto x_of = [&](const QString& word) {
+            const QRegularExpression re("xMin=\"([0-9.]+)\"[^>]*>" + word + "</word>");
+            const QRegularExpressionMatch m = re.match(html);
+            return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+        };
+        QVERIFY(x_of("C1") > 0);
+        QVERIFY(x_of("A1") > x_of("B1"));
+        QVERIFY(x_of("B1") > x_of("C1"));
+#endif
+    }
+
+    // The two lines are asked once and offered again the next time; an
+    // empty one leaves its line out.
+    void detailsAreAskedAndRemembered() {
+        formtest::InTempDir dir;
+        QStringList chosen;
+        sheets::hooks::set_choose_file([&](QWidget*, const QString&, const QString& suggested) {
+            chosen << suggested;
+            return dir.file(suggested);
+        });
+        answer_details("برج النيل", "", true);
+        sheets::save_pdf(nullptr, sample(2), "a.pdf");
+        QCOMPARE(chosen, QStringList{"a.pdf"});
+        QCOMPARE(sheets::remembered_details().project, QString("برج النيل"));
+        QVERIFY(pdfread::is_pdf(pdfread::bytes(dir.file("a.pdf"))));
+        const QString raw = pdfread::text(dir.file("a.pdf"));
+        if (!raw.isNull()) {
+            QVERIFY(pdfread::key(raw).contains(pdfread::key("المشروع : برج النيل")));
+            QVERIFY(!pdfread::key(raw).contains(pdfread::key("المهندس :")));
+        }
+
+        // Offered again as typed; a cancel writes nothing.
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            QWidget* d = formtest::find_widget("sheetdetails");
+            offered = formtest::find<QLineEdit>("txtproject", d)->text();
+            formtest::click(formtest::find("cmdcancel", d));
+        });
+        sheets::save_pdf(nullptr, sample(2), "b.pdf");
+        QCOMPARE(offered, QString("برج النيل"));
+        QCOMPARE(chosen.size(), 1);
+        QVERIFY(!QFile::exists(dir.file("b.pdf")));
+        sheets::hooks::set_choose_file({});
+    }
+
+    // A failed write says why, keeps the file that was there and leaves no
+    // other file behind.
+    void aFailedWriteLeavesNothingHalfWritten() {
+        formtest::InTempDir dir;
+        QVERIFY(write(dir.file("old.pdf"), "old"));
+        formtest::Messages messages;
+        RenameFails files;
+        sheets::hooks::use_file_system(&files);
+        QVERIFY(!sheets::write_pdf(nullptr, sample(2), dir.file("old.pdf")));
+        QVERIFY(!sheets::write_pdf(nullptr, sample(2), dir.file("new.pdf")));
+        sheets::hooks::use_file_system(nullptr);
+        QVERIFY(!sheets::write_pdf(nullptr, sample(2), dir.file("no folder/new.pdf")));
+        QCOMPARE(messages.seen.size(), 3);
+        QCOMPARE(messages.seen[0].kind, formkit::Message::Warning);
+        QCOMPARE(messages.seen[0].title, QString("حفظ الحساب كملف PDF"));
+        QCOMPARE(messages.seen[0].prompt, QString("تعذر حفظ الملف old.pdf : لا يسمح بالكتابة فى هذا المكان\nبقى الملف كما كان"));
+        QCOMPARE(messages.seen[1].prompt, QString("تعذر حفظ الملف new.pdf : لا يسمح بالكتابة فى هذا المكان\nلم ينشأ الملف"));
+        QCOMPARE(messages.seen[2].prompt, QString("تعذر حفظ الملف new.pdf : المجلد غير موجود\nلم ينشأ الملف"));
+        QCOMPARE(pdfread::bytes(dir.file("old.pdf")), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+    }
+
+    // Printing asks the print dialog (here its stand-in) and prints what
+    // it set up; without the module that is said.
+    void printingReachesThePrintDialog() {
+        formtest::InTempDir dir;
+        int asked = 0;
+        sheets::hooks::set_print_setup([&](QPrinter& printer, QWidget*) {
+            ++asked;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.file("printed.pdf"));
+            return true;
+        });
+        sheets::hooks::set_ask_details([](QWidget*, sheets::Details& d) {
+            d.engineer = "م. علا";
+            return true;
+        });
+        formtest::Messages messages;
+        sheets::print(nullptr, sample(40), "x.pdf");
+        QCOMPARE(asked, 1);
+        QVERIFY(messages.seen.isEmpty());
+        const QByteArray b = pdfread::bytes(dir.file("printed.pdf"));
+        QVERIFY(pdfread::is_pdf(b));
+        QCOMPARE(pdfread::page_count(b), sheets::page_count(sample(40)));
+
+        printing::use_module_file(dir.file("sheet_print.missing"));
+        sheets::print(nullptr, sample(2), "x.pdf");
+        printing::use_module_file({});
+        QCOMPARE(asked, 1);
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt, QString("تعذرت الطباعة"));
+        sheets::hooks::set_print_setup({});
+        sheets::hooks::set_ask_details({});
+    }
+
+    // With no printer the user is told and offered the PDF: No does
+    // nothing more, Yes asks for the file and writes it.
+    void withoutAPrinterThePdfIsOffered() {
+        formtest::InTempDir dir;
+        int asked = 0;
+        sheets::hooks::set_printers([] { return false; });
+        sheets::hooks::set_print_setup([&](QPrinter&, QWidget*) { return ++asked, false; });
+        sheets::hooks::set_ask_details([](QWidget*, sheets::Details&) { return true; });
+        QStringList chosen;
+        sheets::hooks::set_choose_file([&](QWidget*, const QString&, const QString& suggested) {
+            chosen << suggested;
+            return dir.file(suggested);
+        });
+        formtest::Messages messages;
+        messages.answers = {false, true};
+        sheets::print(nullptr, sample(2), "first.pdf");
+        sheets::print(nullptr, sample(2), "second.pdf");
+        sheets::hooks::set_printers({});
+        sheets::hooks::set_print_setup({});
+        sheets::hooks::set_ask_details({});
+        sheets::hooks::set_choose_file({});
+        QCOMPARE(asked, 0);
+        QCOMPARE(messages.seen.size(), 2);
+        QCOMPARE(messages.seen[0].kind, formkit::Message::YesNo);
+        QCOMPARE(messages.seen[0].title, QString("طباعة الحساب"));
+        QCOMPARE(messages.seen[0].prompt, QString("لا توجد طابعة على هذا الجهاز\nهل تحفظ الحساب كملف PDF بدلا من ذلك ؟"));
+        QCOMPARE(chosen, QStringList{"second.pdf"});
+        QVERIFY(pdfread::is_pdf(pdfread::bytes(dir.file("second.pdf"))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"second.pdf"});
+    }
+
+    void cleanupTestCase() { settings_.reset(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> settings_;
+};
+
+QTEST_MAIN(SheetTest)
+#include "sheet_test.moc"

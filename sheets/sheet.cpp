@@ -51,12 +51,12 @@ Page page_of(QPaintDevice* device) {
     p.device = device;
     p.dpi = device->logicalDpiY();
     const double w = device->width(), h = device->height();
-    p.content = QRectF(QPointF(p.mm(15), p.mm(15)), QPointF(w - p.mm(15), h - p.mm(20)));
+    p.content = QRectF(QPointF(p.mm(15), p.mm(12)), QPointF(w - p.mm(15), h - p.mm(18)));
     return p;
 }
 
 const QFont& cell_font() {
-    static const QFont f = face("Times New Roman", 11.25, true);
+    static const QFont f = face("Times New Roman", 10.5, true);
     return f;
 }
 
@@ -110,7 +110,7 @@ int column_count(const Table& t) {
 }
 
 double row_height(const Page& page, const Block& b) {
-    const double pad = page.mm(1.2);
+    const double pad = page.mm(0.5);
     const std::vector<QRectF> cols = columns(page, *b.table, column_count(*b.table), 0, 0);
     double h = 0;
     for (int i = 0; i < b.cells.size(); ++i)
@@ -134,7 +134,7 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
     gap(2);
     for (const QString& l : detail_lines(doc)) line(l, face("Times New Roman", 12, false), right);
     for (const Table& t : doc.tables) {
-        gap(4);
+        gap(3);
         if (!t.heading.isEmpty()) line(t.heading, face("Times New Roman", 12.75, true, true), right, true);
         auto row = [&](const QStringList& cells, bool header, bool shaded) {
             Block b{.kind = Block::Row, .cells = cells, .table = &t, .header = header, .shaded = shaded};
@@ -150,7 +150,7 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
             row(t.rows[r], false, t.total_last && r + 1 == t.rows.size());
     }
     if (!doc.notes.isEmpty()) {
-        gap(4);
+        gap(3);
         if (!doc.notes_heading.isEmpty()) line(doc.notes_heading, face("Times New Roman", 12, true), right, true);
         for (const QString& n : doc.notes) line(n, face("Times New Roman", 11.25, false), right);
     }
@@ -197,7 +197,7 @@ void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, con
     const QColor ink(0, 0, 0), shade(224, 224, 224);
     QPen pen(ink);
     pen.setWidthF(page.mm(0.25));
-    const double pad = page.mm(1.2);
+    const double pad = page.mm(0.5);
     for (const Placed& at : placed) {
         const Block& b = bs[at.block];
         const QRectF full(page.content.left(), at.y, page.content.width(), b.height);
@@ -234,8 +234,10 @@ void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, con
 
 QStringList detail_lines(const Document& doc) {
     QStringList out;
-    if (!doc.project.trimmed().isEmpty()) out << "المشروع : " + doc.project.trimmed();
-    if (!doc.engineer.trimmed().isEmpty()) out << "المهندس : " + doc.engineer.trimmed();
+    QStringList who;
+    if (!doc.project.trimmed().isEmpty()) who << "المشروع : " + doc.project.trimmed();
+    if (!doc.engineer.trimmed().isEmpty()) who << "المهندس : " + doc.engineer.trimmed();
+    if (!who.isEmpty()) out << who.join("        ");
     if (doc.dated && doc.made.isValid())
         out << "التاريخ : " + doc.made.toString("yyyy/MM/dd") + "   الساعة : " + doc.made.toString("hh:mm");
     return out;

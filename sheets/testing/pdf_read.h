@@ -89,6 +89,16 @@ inline QString key(QString s) {
     return s;
 }
 
+// The same without brackets, for captions where a bracket stands next to
+// a number: pdftotext reads such a bracket into the number's left-to-right
+// run, mirrored glyph and all.
+inline QString loose_key(const QString& s) {
+    QString k = key(s);
+    static const QRegularExpression brackets(QStringLiteral("[()\\[\\]«»]"));
+    k.remove(brackets);
+    return k;
+}
+
 // The lines of the text read, in logical order, blanks squeezed.
 inline QStringList lines(const QString& raw) {
     QStringList out;

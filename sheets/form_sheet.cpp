@@ -21,8 +21,9 @@ Table inputs(const formkit::Form& form, const std::vector<Group>& groups) {
     for (const Group& g : groups) {
         QString heading = g.heading ? clean_caption(shown(form, g.heading)) : QString();
         for (const Pair& p : g.pairs) {
-            t.rows.push_back({heading, p.caption ? clean_caption(shown(form, p.caption)) : QString(),
-                              shown(form, p.box)});
+            // An option group's choice stands where a caption would.
+            if (p.caption) t.rows.push_back({heading, clean_caption(shown(form, p.caption)), shown(form, p.box)});
+            else t.rows.push_back({heading, shown(form, p.box), QString()});
             heading.clear();  // the group's name on its first row only
         }
     }

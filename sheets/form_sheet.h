@@ -14,7 +14,8 @@ class Form;
 
 namespace sheets {
 
-// A caption control and the box (or option group) beside it.
+// A caption control and the box beside it; without a caption, an option
+// group whose chosen button's caption is the row's.
 struct Pair {
     const char* caption;
     const char* box;

@@ -51,12 +51,12 @@ Page page_of(QPaintDevice* device) {
     p.device = device;
     p.dpi = device->logicalDpiY();
     const double w = device->width(), h = device->height();
-    p.content = QRectF(QPointF(p.mm(15), p.mm(12)), QPointF(w - p.mm(15), h - p.mm(18)));
+    p.content = QRectF(QPointF(p.mm(15), p.mm(10)), QPointF(w - p.mm(15), h - p.mm(16)));
     return p;
 }
 
 const QFont& cell_font() {
-    static const QFont f = face("Times New Roman", 10.5, true);
+    static const QFont f = face("Times New Roman", 10, true);
     return f;
 }
 
@@ -74,7 +74,9 @@ Qt::Alignment cell_alignment(const QString& text, bool header) {
 double text_height(const Page& page, const QFont& font, const QString& text, double width) {
     const QFontMetricsF fm(font, page.device);
     const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap | Qt::AlignRight, text);
-    return std::max(r.height(), fm.height());
+    // A line of numbers as high as one of Arabic, whose face is taller.
+    const QRectF arabic = fm.boundingRect(QRectF(0, 0, width, 1e7), Qt::AlignRight, QStringLiteral("بيان"));
+    return std::max({r.height(), fm.height(), arabic.height()});
 }
 
 // Lines are Arabic sentences, right to left even where they begin with a
@@ -110,11 +112,11 @@ int column_count(const Table& t) {
 }
 
 double row_height(const Page& page, const Block& b) {
-    const double pad = page.mm(0.5);
+    const double pad = page.mm(0.35), side = page.mm(1.5);
     const std::vector<QRectF> cols = columns(page, *b.table, column_count(*b.table), 0, 0);
     double h = 0;
     for (int i = 0; i < b.cells.size(); ++i)
-        h = std::max(h, text_height(page, cell_font(), b.cells[i], cols[static_cast<std::size_t>(i)].width() - 2 * pad));
+        h = std::max(h, text_height(page, cell_font(), b.cells[i], cols[static_cast<std::size_t>(i)].width() - 2 * side));
     return h + 2 * pad;
 }
 
@@ -134,7 +136,7 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
     gap(2);
     for (const QString& l : detail_lines(doc)) line(l, face("Times New Roman", 12, false), right);
     for (const Table& t : doc.tables) {
-        gap(3);
+        gap(2.5);
         if (!t.heading.isEmpty()) line(t.heading, face("Times New Roman", 12.75, true, true), right, true);
         auto row = [&](const QStringList& cells, bool header, bool shaded) {
             Block b{.kind = Block::Row, .cells = cells, .table = &t, .header = header, .shaded = shaded};
@@ -150,7 +152,7 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
             row(t.rows[r], false, t.total_last && r + 1 == t.rows.size());
     }
     if (!doc.notes.isEmpty()) {
-        gap(3);
+        gap(2.5);
         if (!doc.notes_heading.isEmpty()) line(doc.notes_heading, face("Times New Roman", 12, true), right, true);
         for (const QString& n : doc.notes) line(n, face("Times New Roman", 11.25, false), right);
     }
@@ -197,7 +199,7 @@ void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, con
     const QColor ink(0, 0, 0), shade(224, 224, 224);
     QPen pen(ink);
     pen.setWidthF(page.mm(0.25));
-    const double pad = page.mm(0.5);
+    const double pad = page.mm(0.35), side = page.mm(1.5);
     for (const Placed& at : placed) {
         const Block& b = bs[at.block];
         const QRectF full(page.content.left(), at.y, page.content.width(), b.height);
@@ -215,7 +217,7 @@ void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, con
                 p.drawRect(cols[c]);
                 p.setPen(ink);
                 const QString& text = b.cells[static_cast<qsizetype>(c)];
-                draw_text(p, cols[c].adjusted(pad, pad, -pad, -pad), text, b.header ? cell_font() : font,
+                draw_text(p, cols[c].adjusted(side, pad, -side, -pad), text, b.header ? cell_font() : font,
                           cell_alignment(text, b.header));
             }
         }
@@ -237,9 +239,9 @@ QStringList detail_lines(const Document& doc) {
     QStringList who;
     if (!doc.project.trimmed().isEmpty()) who << "المشروع : " + doc.project.trimmed();
     if (!doc.engineer.trimmed().isEmpty()) who << "المهندس : " + doc.engineer.trimmed();
-    if (!who.isEmpty()) out << who.join("        ");
     if (doc.dated && doc.made.isValid())
-        out << "التاريخ : " + doc.made.toString("yyyy/MM/dd") + "   الساعة : " + doc.made.toString("hh:mm");
+        who << "التاريخ : " + doc.made.toString("yyyy/MM/dd") + "   الساعة : " + doc.made.toString("hh:mm");
+    if (!who.isEmpty()) out << who.join("        ");
     return out;
 }
 

@@ -39,7 +39,7 @@ struct Document {
     QStringList notes;
 };
 
-// The caption lines under the title, as painted: "المشروع : ..." and so on.
+// The line under the title, as painted: "المشروع : ..." and so on.
 QStringList detail_lines(const Document& doc);
 
 // Paints every page onto `device` (a PDF writer or a printer), a new page

@@ -129,7 +129,8 @@ wait_for "no uninstall entry $uninstall_key" key "$uninstall_key"
 programs="$drive/Program Files/Kestrum and Vardel"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
 wait_for "no Start-menu entry in $menu" there "$menu/$vardel_entry"   # the installer's last step
-for f in bin/Kestrum.exe bin/Vardel.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/fonts/Amiri-Regular.ttf \
+for f in bin/Kestrum.exe bin/Vardel.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/sheet_print.dll \
+         bin/Qt6PrintSupport.dll bin/fonts/Amiri-Regular.ttf \
          bin/fonts/Amiri-LICENSE.txt bin/fonts/NotoKufiArabic-Regular.ttf bin/fonts/NotoKufiArabic-LICENSE.txt \
          Uninstall.exe; do
     [ -f "$programs/$f" ] || fail "not installed: $f"
@@ -146,6 +147,31 @@ start_from_entry "$menu/$kestrum_entry" "حساب نسبة حديد التسلي
 xdotool key ctrl+k
 sleep 3
 import -window root "$work/shots/kestrum-slab.png"
+# Printing from the installed program: Ctrl+P asks for the project and
+# engineer lines, then the print module (sheet_print.dll beside the program)
+# shows the print dialog, or, with no printer, offers the PDF, whose save
+# dialog takes the file name offered.
+shown() { [ -n "$(window_titled "$1")" ]; }
+xdotool key ctrl+p
+wait_for "no details dialog after Ctrl+P in Kestrum" shown "بيانات الحساب"
+xdotool key Return
+printing_asked() { shown "طباعة الحساب" || shown "^Print" || shown "^طباعة$"; }
+wait_for "neither the print dialog nor the no-printer message after Ctrl+P" printing_asked
+import -window root "$work/shots/kestrum-print.png"
+if shown "طباعة الحساب"; then
+    xdotool key Return   # Yes: save it as a PDF instead
+    wait_for "no save dialog for the PDF (the print module did not load?)" shown "حفظ الحساب كملف PDF"
+    sleep 1
+    xdotool key Return
+    pdf_saved() { find "$drive" -name 'حساب بلاطة.pdf' -size +2k 2>/dev/null | grep -q .; }
+    wait_for "Kestrum wrote no PDF of its slab sheet" pdf_saved
+    pdf=$(find "$drive" -name 'حساب بلاطة.pdf' | head -1)
+    head -c 5 "$pdf" | grep -q '%PDF-' || fail "$pdf is not a PDF"
+    step "no printer under Wine: the PDF offered instead was written ($pdf)"
+else
+    xdotool key Escape
+    step "Ctrl+P reached the print dialog"
+fi
 start_from_entry "$menu/$vardel_entry" "الأطوال والأوزان المطلوبة" "$work/shots/vardel.png"
 [ -f "$documents/Vardel/all.rnf" ] || fail "Vardel made no $documents/Vardel/all.rnf"
 [ ! -e "$programs/bin/all.rnf" ] || fail "Vardel wrote its records into its installed folder"

@@ -7,7 +7,10 @@
 #include "record_file.h"
 #include "sheet.h"
 
+#include <QBuffer>
 #include <QLineEdit>
+#include <QPdfWriter>
+#include <QTextDocument>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -213,6 +216,41 @@ private slots:
         QCOMPARE(messages.seen[0].prompt, QString("تعذرت الطباعة"));
         sheets::hooks::set_print_setup({});
         sheets::hooks::set_ask_details({});
+    }
+
+    // The pages as pictures, as a Windows printer gets them: the same
+    // pages, each one picture.
+    void rasterPagesArePictures() {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            sheets::paint(sample(80), writer, true);
+        }
+        QCOMPARE(pdfread::page_count(bytes), sheets::page_count(sample(80)));
+        QCOMPARE(static_cast<int>(bytes.count("/Subtype /Image")), sheets::page_count(sample(80)));
+        formtest::InTempDir dir;
+        QVERIFY(write(dir.file("raster.pdf"), bytes));
+        pdfread::keep(dir.file("raster.pdf"), "raster.pdf");
+    }
+
+    // A text document still prints through the module's one entry.
+    void aTextDocumentPrintsToo() {
+        formtest::InTempDir dir;
+        QTextDocument doc;
+        doc.setPlainText("قائمة القطع");
+        const printing::Setup setup = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.file("doc.pdf"));
+            return true;
+        };
+        QCOMPARE(printing::print(doc, "قائمة القطع", nullptr, setup), printing::Outcome::Printed);
+        QVERIFY(pdfread::is_pdf(pdfread::bytes(dir.file("doc.pdf"))));
+        const QString raw = pdfread::text(dir.file("doc.pdf"));
+        if (!raw.isNull()) QVERIFY(pdfread::key(raw).contains(pdfread::key("قائمة القطع")));
     }
 
     // With no printer the user is told and offered the PDF: No does

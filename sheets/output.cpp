@@ -27,6 +27,7 @@ hooks::ChooseFile choose_file_hook;
 printing::Setup print_setup_hook;
 printing::Printers printers_hook;
 slabfile::FileSystem* file_system = nullptr;
+Refusal refusal;
 
 const QString pdf_title = "حفظ الحساب كملف PDF";
 const QString print_title = "طباعة الحساب";
@@ -78,7 +79,12 @@ bool with_details(QWidget* parent, Document& doc) {
 
 void save_chosen(QWidget* parent, const Document& doc, const QString& suggested) {
     const QString path = choose_file(parent, suggested);
-    if (!path.isEmpty()) write_pdf(parent, doc, path);
+    if (path.isEmpty()) return;
+    if (const QString no = refusal ? refusal(path) : QString(); !no.isEmpty()) {
+        formkit::warn(parent, no, pdf_title);
+        return;
+    }
+    write_pdf(parent, doc, path);
 }
 
 }  // namespace
@@ -90,6 +96,8 @@ void set_print_setup(printing::Setup f) { print_setup_hook = std::move(f); }
 void set_printers(printing::Printers f) { printers_hook = std::move(f); }
 void use_file_system(slabfile::FileSystem* fs) { file_system = fs; }
 }  // namespace hooks
+
+void set_refusal(Refusal r) { refusal = std::move(r); }
 
 Details remembered_details() {
     QSettings s = settings();

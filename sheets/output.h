@@ -56,6 +56,11 @@ void set_printers(printing::Printers f);  // empty: the system's printers
 void use_file_system(slabfile::FileSystem* fs);  // nullptr: the real one
 }  // namespace hooks
 
+// A program's files a PDF must never replace: for a path chosen, the
+// message that refuses it, or an empty text. Set once by the program.
+using Refusal = std::function<QString(const QString& path)>;
+void set_refusal(Refusal r);
+
 // The dialog of the two lines, modal; false when cancelled.
 bool ask_details(QWidget* parent, Details& d);
 

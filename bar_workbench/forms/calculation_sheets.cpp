@@ -4,7 +4,11 @@
 #include "form_sheet.h"
 #include "numtext.h"
 #include "events.h"
+#include "record_file.h"
 #include "slab_form.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace vardel {
 
@@ -70,6 +74,22 @@ std::optional<sheets::Document> calculation_sheet(const QWidget* form) {
     const auto* f = qobject_cast<const formkit::Form*>(form);
     if (f && f->objectName() == "beam") return beam(*f);
     return std::nullopt;
+}
+
+QString refuse_record_file(const QString& path) {
+    const QFileInfo target(path);
+#ifdef _WIN32
+    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    for (const char* name : {slabfile::file_name, slabfile::temp_name}) {
+        const QFileInfo record(QDir::current().filePath(QString::fromLatin1(name)));
+        const bool same = target.absoluteFilePath().compare(record.absoluteFilePath(), names) == 0 ||
+                          (target.exists() && record.exists() && target.canonicalFilePath() == record.canonicalFilePath());
+        if (same) return "لا يكتب الحساب مكان ملف البلاطات " + target.fileName() + "\nلم يكتب شىء";
+    }
+    return {};
 }
 
 QString sheet_file_name(const QWidget* form) {

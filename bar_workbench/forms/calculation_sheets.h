@@ -15,6 +15,9 @@ namespace vardel {
 // the beam form as it stands; nothing for any other window.
 std::optional<sheets::Document> calculation_sheet(const QWidget* form);
 
+// Refuses a PDF in place of all.rnf or all.tmp of the current folder.
+QString refuse_record_file(const QString& path);
+
 // The file name a PDF of that form is offered under.
 QString sheet_file_name(const QWidget* form);
 

@@ -62,6 +62,7 @@ SteelWindow::SteelWindow(QWidget* parent)
     QAction* pdf = reports->addAction("حفظ الحساب كملف PDF...");
     pdf->setObjectName("mnupdf");
     connect(pdf, &QAction::triggered, this, [this] { mnupdf_click(); });
+    sheets::set_refusal(refuse_record_file);  // a PDF never takes all.rnf's place
     connect(area_, &QMdiArea::subWindowActivated, this, [printing, pdf, this] {
         const bool front = front_form() != nullptr;
         printing->setEnabled(front);

@@ -154,6 +154,16 @@ private slots:
             QCOMPARE(messages.seen[0].prompt, QString("تعذر حفظ الملف slab.pdf : القرص ممتلئ\nلم ينشأ الملف"));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"all.rnf"});
         }
+        {
+            // Never in place of the record file.
+            const QByteArray records = vtest::file_bytes();
+            Chooser chooser(dir.file("all.rnf"));
+            formtest::Messages messages;
+            choose_menu(v, "mnureports", "mnupdf");
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt, QString("لا يكتب الحساب مكان ملف البلاطات all.rnf\nلم يكتب شىء"));
+            QCOMPARE(vtest::file_bytes(), records);
+        }
         QWidget* asked_from = nullptr;
         sheets::hooks::set_print_setup([&](QPrinter& printer, QWidget* parent) {
             asked_from = parent;

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "csv.h"
+#include "form.h"
 #include "platform.h"
 
 #include <QBoxLayout>
@@ -114,6 +115,7 @@ bool ask_details(QWidget* parent, Details& d) {
     QDialog dialog(parent);
     dialog.setObjectName("sheetdetails");
     dialog.setWindowTitle("بيانات الحساب");
+    dialog.setFont(formkit::Font{.points = 12}.font());  // the forms' face
     dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint);
     auto* form = new QFormLayout;

@@ -150,8 +150,11 @@ void SteelWindow::mnusteel_click() {
     summary_records_.clear();
 }
 
+// The form on top, whether or not the main window is active.
 QWidget* SteelWindow::front_form() const {
-    QMdiSubWindow* front = area_->currentSubWindow();
+    QMdiSubWindow* front = nullptr;
+    for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized()) front = w;
     return front ? front->widget() : nullptr;
 }
 

@@ -115,9 +115,13 @@ void MainWindow::make_menus() {
     settle_reports();
 }
 
+// The window on top, whether or not the main window is active (Qt knows
+// no current child window before it first is).
 QWidget* MainWindow::front_calculator() const {
-    QMdiSubWindow* front = area_->currentSubWindow();
-    if (!front || !front->isVisible()) return nullptr;
+    QMdiSubWindow* front = nullptr;
+    for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized()) front = w;
+    if (!front) return nullptr;
     for (const formkit::Child* c : {&beam_, &col_, &slab_, &contislab_})
         if (c->loaded() && c->window() == front) return c->form();
     return nullptr;

@@ -157,6 +157,7 @@ wait_for "no details dialog after Ctrl+P in Kestrum" shown "بيانات الح�
 xdotool key Return
 printing_asked() { shown "طباعة الحساب" || shown "^Print" || shown "^طباعة$"; }
 wait_for "neither the print dialog nor the no-printer message after Ctrl+P" printing_asked
+sleep 1
 import -window root "$work/shots/kestrum-print.png"
 if shown "طباعة الحساب"; then
     xdotool key Return   # Yes: save it as a PDF instead
@@ -167,6 +168,7 @@ if shown "طباعة الحساب"; then
     wait_for "Kestrum wrote no PDF of its slab sheet" pdf_saved
     pdf=$(find "$drive" -name 'حساب بلاطة.pdf' | head -1)
     head -c 5 "$pdf" | grep -q '%PDF-' || fail "$pdf is not a PDF"
+    mv "$pdf" "$work/shots/kestrum-slab-sheet.pdf"   # to look at; the uninstall takes only its own files
     step "no printer under Wine: the PDF offered instead was written ($pdf)"
 else
     xdotool key Escape

@@ -20,7 +20,7 @@ test_packages=(locales-all strace desktop-file-utils appstream)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick
-                  dpkg-dev file googletest qt6-base-dev-tools xdotool)
+                  dpkg-dev file googletest qt6-base-dev-tools xdotool xclip)
 
 install_missing() {
     local missing=()

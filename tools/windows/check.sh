@@ -59,6 +59,8 @@ done
 export DISPLAY=":$(head -1 "$work/display")"
 
 fail() { echo "Windows installer check: $*" >&2; exit 1; }
+# A command that fails without a message of its own says where.
+trap 'echo "Windows installer check: failed at line $LINENO" >&2' ERR
 step() { echo "-- $*" >&2; }
 
 wineboot -i >/dev/null 2>&1
@@ -237,7 +239,8 @@ check_imports "$programs"
 step "every import is shipped or part of Windows"
 
 # The installed size, in KiB, within a tenth of what is there.
-size=$(wine reg query "$uninstall_key" /v EstimatedSize | tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
+size=$({ wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null || true; } |
+       tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
 [ -n "$size" ] || fail "the uninstall entry has no EstimatedSize"
 on_disk=$(du -sk "$programs" | cut -f1)
 ((size * 10 > on_disk * 9 && size * 10 < on_disk * 11)) || fail "EstimatedSize $((size)) KiB, but $on_disk KiB installed"
@@ -310,7 +313,7 @@ step "with both closed, the same silent install succeeds"
 
 # ---- from one scope to the other ----
 settings='HKCU\Software\Kestrum and Vardel\Kestrum'
-wine reg add "$settings" /v probe /d kept /f >/dev/null 2>&1
+wine reg add "$settings" /v probe /d kept /f >/dev/null 2>&1 || fail "could not write $settings"
 my_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestrumVardel"
 mine="$user_dir/AppData/Local/Programs/Kestrum and Vardel"
 my_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"

@@ -307,6 +307,15 @@ for attempt in install uninstall; do
 done
 step "with Vardel running, a silent install and uninstall stop and change nothing"
 close_program Vardel.exe
+# Started from another folder, only its mutex tells that the program runs.
+cp -r "$programs/bin" "$work/elsewhere"
+start_from_entry "$work/elsewhere/Kestrum.exe" "حساب نسبة حديد التسليح"
+rc=0
+wine "$installer" /S || rc=$?
+[ "$rc" -ne 0 ] || fail "a silent install went ahead while a copy of Kestrum ran from another folder"
+unchanged "a refused install"
+close_program Kestrum.exe
+step "with a copy of Kestrum running from another folder, a silent install stops and changes nothing"
 wine "$installer" /S || fail "the silent install failed after the programs were closed"
 [ "$(folder_state "$programs")" != "$before" ] || fail "the install after closing the programs changed nothing"
 step "with both closed, the same silent install succeeds"

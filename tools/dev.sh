@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs on Debian 12.
-#   bash tools/dev.sh run Kestrum    (or Vardel)   build and start a program
+#   bash tools/dev.sh run Kestrum    (or Vardel)   build and start a program (needs a
+#                                                  desktop session)
 #   bash tools/dev.sh test                         build and run every test
 #   bash tools/dev.sh package                      build the .deb, check it with lintian,
 #                                                  print its path as the last line
 #   bash tools/dev.sh bench [PAIRS]                build and print the performance table
 #   bash tools/dev.sh windows                      cross-build for Windows, test under
 #                                                  Wine, build and check the installer
-# Installs only what is missing and rebuilds only what changed.
+# Installs only what is missing and rebuilds only what changed. JOBS=N limits
+# the cores that builds and tests use (default: all).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build"
+jobs=${JOBS:-$(nproc)}
+case "$jobs" in
+'' | *[!0-9]* | 0) echo "JOBS must be a whole number of cores, like JOBS=4 (it is \"$jobs\")" >&2; exit 2 ;;
+esac
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libfontconfig-dev
           librsvg2-bin icoutils libgdk-pixbuf2.0-bin
@@ -20,7 +26,7 @@ test_packages=(locales-all strace desktop-file-utils appstream poppler-utils)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick
-                  dpkg-dev file googletest qt6-base-dev-tools xdotool)
+                  dpkg-dev file googletest qt6-base-dev-tools xdotool xclip)
 
 install_missing() {
     local missing=()
@@ -29,17 +35,27 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || {
+            echo "Installing ${missing[*]} needs root and there is no sudo: run it as root, su -c 'bash $top/tools/dev.sh ${args[*]}'" >&2
+            exit 1
+        }
+        sudo=(sudo)
+    fi
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds everything, or only the targets named.
 build_all() {
     [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$build" --parallel
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$build" --parallel "$jobs" "${targets[@]}"
 }
 
+args=("$@")
 case "${1:-}" in
 run)
     program="${2:-Kestrum}"
@@ -48,14 +64,19 @@ run)
     Vardel) exe="$build/bar_workbench/forms/Vardel" ;;
     *) echo "usage: $0 run Kestrum|Vardel" >&2; exit 2 ;;
     esac
+    # A window needs a desktop session; say so before installing or building.
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+        echo "$program needs a desktop session (no DISPLAY or WAYLAND_DISPLAY here): run this from a terminal on the desktop." >&2
+        exit 1
+    fi
     install_missing "${packages[@]}"
-    build_all
+    build_all "$program"
     exec "$exe"
     ;;
 test)
     install_missing "${packages[@]}" "${test_packages[@]}"
     build_all
-    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
     ;;
 package)
     install_missing "${packages[@]}" "${package_packages[@]}"
@@ -74,7 +95,7 @@ bench)
     ;;
 windows)
     install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
-    qt=$(bash "$top/tools/windows/qt.sh" | tail -1)
+    qt=$(QT_BUILD_JOBS=${QT_BUILD_JOBS:-$jobs} bash "$top/tools/windows/qt.sh" | tail -1)
     wbuild="$top/build-windows"
     toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
     # A build made against another Qt starts afresh.
@@ -83,8 +104,8 @@ windows)
     fi
     [ -f "$wbuild/build.ninja" ] ||
         cmake -S "$top" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-    cmake --build "$wbuild" --parallel
-    ctest --test-dir "$wbuild" --output-on-failure --parallel "$(nproc)"
+    cmake --build "$wbuild" --parallel "$jobs"
+    ctest --test-dir "$wbuild" --output-on-failure --parallel "$jobs"
     rm -rf "$wbuild/package"
     (cd "$wbuild" && cpack -B "$wbuild/package" >/dev/null)
     installer=$(ls "$wbuild"/package/*.exe)

@@ -1,11 +1,16 @@
 #include "installed.h"
 #include "platform.h"
+#include "running.h"
 #include "steel_window.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The installer waits while the program runs; Qt's settings live under
+    // the one name the uninstaller removes.
+    formkit::mark_running("Vardel");
+    QCoreApplication::setOrganizationName("Kestrum and Vardel");
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.vardel");
     formkit::prepare_application();

@@ -1,5 +1,6 @@
 #include "mdi_form.h"
 #include "platform.h"
+#include "running.h"
 
 #include <QApplication>
 
@@ -7,6 +8,10 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The installer waits while the program runs; Qt's settings live under
+    // the one name the uninstaller removes.
+    formkit::mark_running("Kestrum");
+    QCoreApplication::setOrganizationName("Kestrum and Vardel");
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.kestrum");
     formkit::prepare_application();

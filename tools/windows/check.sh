@@ -4,11 +4,19 @@
 #   check.sh Installer.exe WORKDIR
 # - a silent install for all users (the default of an administrator): every
 #   DLL that an installed exe or DLL imports is shipped or part of Windows;
-#   both programs, started from their Start-menu entries, show their main
-#   window and keep running; Vardel keeps its records in Documents\Vardel;
-#   screenshots of both (and of Kestrum's slab form, the other display face)
-#   go to WORKDIR/shots; a silent uninstall removes the programs and their
-#   entries and leaves the records;
+#   the uninstall entry carries the installed size;
+# - both programs, started from their Start-menu entries with the metric twins
+#   of Times New Roman, Arial and Courier New in the prefix, show their main
+#   window and keep running; a worked example typed into Kestrum's beam form
+#   and Vardel's slab form gives the expected results, read back through the
+#   clipboard; Vardel keeps its records in Documents\Vardel; screenshots of
+#   both (and of Kestrum's slab form, the other display face) go to
+#   WORKDIR/shots;
+# - while a program runs, the installer and the uninstaller, run silently,
+#   fail and leave the installed folder as it was; closed, they succeed;
+# - an install for the current user removes the one for all users first, and
+#   the reverse, keeping the user's settings; a silent uninstall removes the
+#   programs, their entries and the settings, and leaves the records;
 # - a silent install for the current user only, and its uninstall.
 set -euo pipefail
 
@@ -51,11 +59,32 @@ done
 export DISPLAY=":$(head -1 "$work/display")"
 
 fail() { echo "Windows installer check: $*" >&2; exit 1; }
+# A command that fails without a message of its own says where.
+trap 'echo "Windows installer check: failed at line $LINENO" >&2' ERR
 step() { echo "-- $*" >&2; }
 
 wineboot -i >/dev/null 2>&1
 wineserver -w
 drive="$WINEPREFIX/drive_c"
+
+# Debian's metric twins of the faces every Windows has, registered as a
+# font installer would, with the Windows names standing for them.
+liberation=/usr/share/fonts/truetype/liberation
+{
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\n'
+    for family in Serif Sans Mono; do
+        for style in Regular Bold Italic BoldItalic; do
+            file="$liberation/Liberation$family-$style.ttf"
+            [ -f "$file" ] || fail "missing $file (Debian: fonts-liberation)"
+            cp "$file" "$drive/windows/Fonts/"
+            printf '"Liberation %s %s (TrueType)"="%s"\n' "$family" "$style" "$(basename "$file")"
+        done
+    done
+    printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\n'
+    printf '"Times New Roman"="Liberation Serif"\n"Arial"="Liberation Sans"\n"Courier New"="Liberation Mono"\n'
+} >"$work/fonts.reg"
+wine regedit /S "$(winepath -w "$work/fonts.reg")"
+wineserver -w
 user_dir=$(find "$drive/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)
 documents="$user_dir/Documents"
 system32="$drive/windows/system32"
@@ -87,7 +116,7 @@ window_titled() {
 
 # Starts a program from its Start-menu entry and waits for its main window.
 start_from_entry() {
-    local entry=$1 title=$2 shot=$3 id=
+    local entry=$1 title=$2 id=
     wine start /unix "$entry" >/dev/null 2>&1
     for _ in $(seq 120); do
         id=$(window_titled "$title")
@@ -97,8 +126,76 @@ start_from_entry() {
     [ -n "$id" ] || fail "no window \"$title\" after starting $(basename "$entry")"
     sleep 5   # still there a while later: it keeps running
     [ -n "$(window_titled "$title")" ] || fail "the window \"$title\" went away"
-    import -window root "$shot"
-    step "shown and running: $title ($shot)"
+    step "shown and running: $title"
+}
+
+shot() {
+    import -window root "$work/shots/$1"
+    step "screenshot $work/shots/$1"
+}
+
+# Types each text into the focused box, replacing what it holds, and moves on
+# with Tab.
+type_boxes() {
+    local text
+    for text in "$@"; do
+        xdotool key ctrl+a
+        xdotool type --delay 20 "$text"
+        xdotool key Tab
+    done
+}
+
+# Chooses item $1 (from 1) of the focused drop-down list that has none
+# chosen yet, and moves on with Tab.
+choose_item() {
+    local n
+    for ((n = 0; n < $1; n++)); do xdotool key Down; done
+    xdotool key Tab
+}
+
+# The focused box (named $1 in the message) shows exactly $2: its text is
+# copied with Ctrl+A Ctrl+C and read from the X clipboard, which Wine serves.
+expect_box() {
+    local name=$1 want=$2 got=
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 20); do
+        got=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$got" = "$want" ] && return 0
+        sleep 0.25
+    done
+    fail "$name shows \"$got\", not \"$want\""
+}
+
+# Whether a process of this prefix runs the program $1 (Kestrum.exe).
+running() {
+    local pid
+    for pid in $(pgrep -f "\\\\$1" || true); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
+not_running() { ! running "$1"; }
+
+# Closes a program as its window's close button would, and waits until its
+# process has ended.
+close_program() {
+    wine taskkill /im "$1" >/dev/null 2>&1 || true
+    wait_for "$1 still runs after being closed" not_running "$1"
+}
+
+# Every file and folder under $1 with its size and time.
+folder_state() { find "$1" -printf '%P %s %T@ %C@\n' | sort; }
+
+# Runs the uninstaller in the folder $1 (scope $2) in place, as the installer
+# does, so that wine waits for it and returns its exit code. wine would quote
+# an argument with blanks, which _?= does not take: a batch file passes the
+# line as written.
+uninstall_in_place() {
+    local dir
+    dir=$(winepath -w "$1")
+    printf '@"%s\\Uninstall.exe" /S /%s _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$dir" "$2" "$dir" \
+        >"$drive/uninstall-in-place.bat"
+    wine cmd /c 'C:\uninstall-in-place.bat'
 }
 
 # An installer or uninstaller may still be at work when wine returns (the
@@ -142,11 +239,36 @@ done
 check_imports "$programs"
 step "every import is shipped or part of Windows"
 
-start_from_entry "$menu/$kestrum_entry" "حساب نسبة حديد التسليح" "$work/shots/kestrum.png"
+# The installed size, in KiB, within a tenth of what is there.
+size=$({ wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null || true; } |
+       tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
+[ -n "$size" ] || fail "the uninstall entry has no EstimatedSize"
+on_disk=$(du -sk "$programs" | cut -f1)
+((size * 10 > on_disk * 9 && size * 10 < on_disk * 11)) || fail "EstimatedSize $((size)) KiB, but $on_disk KiB installed"
+step "the uninstall entry gives the installed size ($((size)) KiB)"
+
+# Kestrum's beam form: 5 × 0.25 × 0.6 m, 3 bottom bars of 16 mm, 2 bent-up
+# of 16, 2 top bars of 12, 7 stirrups of 8 mm per metre (items 5, 4, 2).
+start_from_entry "$menu/$kestrum_entry" "حساب نسبة حديد التسليح"
+type_boxes 5 0.25 0.6 3
+choose_item 5
+type_boxes 2
+choose_item 5
+type_boxes 2
+choose_item 4
+type_boxes 7
+choose_item 2
+xdotool key space   # the calculate button
+xdotool key Tab
+expect_box "Kestrum's concrete volume (txt9)" "  0.75  "
+xdotool key Tab
+expect_box "Kestrum's steel ratio (txt10)" "  99.84  "
+step "Kestrum's beam form computes the worked example"
+shot kestrum.png
 # The slab calculator (Ctrl+K) shows the other display face.
 xdotool key ctrl+k
 sleep 3
-import -window root "$work/shots/kestrum-slab.png"
+shot kestrum-slab.png
 # Printing from the installed program: Ctrl+P asks for the project and
 # engineer lines, then the print module (sheet_print.dll beside the program)
 # shows the print dialog, or, with no printer, offers the PDF, whose save
@@ -158,7 +280,7 @@ xdotool key Return
 printing_asked() { shown "طباعة الحساب" || shown "^Print" || shown "^طباعة$"; }
 wait_for "neither the print dialog nor the no-printer message after Ctrl+P" printing_asked
 sleep 1
-import -window root "$work/shots/kestrum-print.png"
+shot kestrum-print.png
 if shown "طباعة الحساب"; then
     xdotool key Return   # Yes: save it as a PDF instead
     wait_for "no save dialog for the PDF (the print module did not load?)" shown "حفظ الحساب كملف PDF"
@@ -174,12 +296,87 @@ else
     xdotool key Escape
     step "Ctrl+P reached the print dialog"
 fi
-start_from_entry "$menu/$vardel_entry" "الأطوال والأوزان المطلوبة" "$work/shots/vardel.png"
+
+# Vardel's slab form: 5 × 4 × 0.12 m, 5 bed and 5 cover bars of 10 mm per
+# metre, simply supported both ways.
+start_from_entry "$menu/$vardel_entry" "الأطوال والأوزان المطلوبة"
+type_boxes 5 4 0.12 5 10 5 10
+xdotool key space Tab space   # opt(0), then opt1(3): each group is one Tab stop
+for box in "Combo4: 5.25" "Combo5: 4.20" "Combo6: 133.08" "txt1: 2.40" "txt2: 55.45"; do
+    xdotool key Tab
+    expect_box "Vardel's ${box%%:*}" " ${box#*: } "
+done
+step "Vardel's slab form computes the worked example"
+shot vardel.png
 [ -f "$documents/Vardel/all.rnf" ] || fail "Vardel made no $documents/Vardel/all.rnf"
 [ ! -e "$programs/bin/all.rnf" ] || fail "Vardel wrote its records into its installed folder"
 step "Vardel keeps its records in Documents\\Vardel"
-wineserver -k
-wineserver -w
+
+# ---- while a program runs ----
+before=$(folder_state "$programs")
+unchanged() {
+    [ "$(folder_state "$programs")" = "$before" ] || fail "$1 changed the installed folder"
+    key "$uninstall_key" || fail "$1 removed the uninstall entry"
+}
+for scope in AllUsers CurrentUser; do
+    rc=0
+    wine "$installer" /S /$scope || rc=$?
+    [ "$rc" -ne 0 ] || fail "a silent install for $scope went ahead while both programs ran"
+    unchanged "a refused install"
+    [ ! -e "$user_dir/AppData/Local/Programs/Kestrum and Vardel" ] || fail "a refused install wrote a per-user copy"
+done
+step "with both programs running, a silent install stops (exit code $rc) and changes nothing"
+close_program Kestrum.exe
+for attempt in install uninstall; do
+    rc=0
+    if [ $attempt = install ]; then wine "$installer" /S || rc=$?; else uninstall_in_place "$programs" AllUsers || rc=$?; fi
+    [ "$rc" -ne 0 ] || fail "a silent $attempt went ahead while Vardel ran"
+    unchanged "a refused $attempt"
+done
+step "with Vardel running, a silent install and uninstall stop and change nothing"
+close_program Vardel.exe
+# Started from another folder, only its mutex tells that the program runs.
+cp -r "$programs/bin" "$work/elsewhere"
+start_from_entry "$work/elsewhere/Kestrum.exe" "حساب نسبة حديد التسليح"
+rc=0
+wine "$installer" /S || rc=$?
+[ "$rc" -ne 0 ] || fail "a silent install went ahead while a copy of Kestrum ran from another folder"
+unchanged "a refused install"
+close_program Kestrum.exe
+step "with a copy of Kestrum running from another folder, a silent install stops and changes nothing"
+wine "$installer" /S || fail "the silent install failed after the programs were closed"
+[ "$(folder_state "$programs")" != "$before" ] || fail "the install after closing the programs changed nothing"
+step "with both closed, the same silent install succeeds"
+
+# ---- from one scope to the other ----
+settings='HKCU\Software\Kestrum and Vardel\Kestrum'
+wine reg add "$settings" /v probe /d kept /f >/dev/null 2>&1 || fail "could not write $settings"
+my_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestrumVardel"
+mine="$user_dir/AppData/Local/Programs/Kestrum and Vardel"
+my_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+only_one() {   # the copy of scope $1 is there, the other one gone
+    local here here_key here_menu gone_dir gone_key gone_menu
+    if [ "$1" = AllUsers ]; then
+        here=$programs here_key=$uninstall_key here_menu=$menu gone_dir=$mine gone_key=$my_key gone_menu=$my_menu
+    else
+        here=$mine here_key=$my_key here_menu=$my_menu gone_dir=$programs gone_key=$uninstall_key gone_menu=$menu
+    fi
+    [ -f "$here/bin/Kestrum.exe" ] && [ -f "$here/bin/Vardel.exe" ] || fail "nothing installed in $here"
+    key "$here_key" || fail "no uninstall entry $here_key"
+    [ -f "$here_menu/$kestrum_entry" ] && [ -f "$here_menu/$vardel_entry" ] || fail "no Start-menu entries in $here_menu"
+    [ ! -e "$gone_dir" ] || fail "the other copy is still in $gone_dir"
+    no_key "$gone_key" || fail "the other copy's uninstall entry $gone_key is still there"
+    [ ! -e "$gone_menu/$kestrum_entry" ] && [ ! -e "$gone_menu/$vardel_entry" ] ||
+        fail "the other copy's Start-menu entries are still in $gone_menu"
+    key "$settings" || fail "removing the other copy took the settings"
+}
+step "silent install for the current user over the one for all users"
+wine "$installer" /S /CurrentUser || fail "the per-user install over the one for all users failed"
+only_one CurrentUser
+step "silent install for all users over the one for the current user"
+wine "$installer" /S /AllUsers || fail "the install for all users over the per-user one failed"
+only_one AllUsers
+step "each removed the other copy first and kept the settings"
 
 step "silent uninstall"
 wine "$programs/Uninstall.exe" /S /AllUsers
@@ -188,15 +385,13 @@ wait_until_gone "$menu/$kestrum_entry"
 wait_until_gone "$menu/$vardel_entry"
 wait_until_gone "$programs"
 wait_for "the uninstall entry is still there" no_key "$uninstall_key"
+wait_for "the uninstall left the settings" no_key "HKCU\\Software\\Kestrum and Vardel"
 [ -f "$documents/Vardel/all.rnf" ] || fail "the uninstall took the records"
 
 # ---- for the current user ----
 step "silent install for the current user"
 wine "$installer" /S /CurrentUser
-my_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestrumVardel"
 wait_for "no per-user uninstall entry $my_key" key "$my_key"
-mine="$user_dir/AppData/Local/Programs/Kestrum and Vardel"
-my_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 wait_for "no Start-menu entry in $my_menu" there "$my_menu/$vardel_entry"
 [ -f "$mine/bin/Kestrum.exe" ] && [ -f "$mine/bin/Vardel.exe" ] || fail "nothing installed in $mine"
 [ -f "$my_menu/$kestrum_entry" ] && [ -f "$my_menu/$vardel_entry" ] || fail "no Start-menu entries in $my_menu"
@@ -205,4 +400,5 @@ wine "$mine/Uninstall.exe" /S /CurrentUser
 wait_until_gone "$mine"
 wait_until_gone "$my_menu/$vardel_entry"
 wait_for "the per-user uninstall entry is still there" no_key "$my_key"
+[ -f "$documents/Vardel/all.rnf" ] || fail "the per-user uninstall took the records"
 step "installed, started and uninstalled"

@@ -92,7 +92,7 @@ Status RecordFile::open() {
     temp_kept_ = !create || temp_unusable_;
     if (!check_temp) return done;
     switch (examine_temp()) {
-    case Temp::None: fs_.unlink(temp); break;  // a stale copy that stays is emptied by the next deletion first
+    case Temp::None: fs_.unlink(temp); break;  // stale; if it stays, the next deletion empties it first
     case Temp::Records: temp_kept_ = true; break;
     case Temp::Unusable: temp_kept_ = temp_unusable_ = true; break;
     case Temp::Replaces:

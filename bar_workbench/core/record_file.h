@@ -17,7 +17,8 @@ inline constexpr const char* temp_name = "all.tmp";
 inline constexpr int copy_block_records = (1 << 20) / record_length;  // 2184
 
 // What failed, for the message the slab form shows.
-// Open: all.rnf (or a fresh all.tmp) could not be opened or created.
+// Open: all.rnf (or a fresh all.tmp) could not be opened or created, or
+// is no regular file (error not_a_regular_file).
 // Read, Write, Size: reading, writing or measuring a file failed.
 // Sync: all.tmp did not reach the disk. Replace: all.tmp could not take the
 // place of all.rnf (at a deletion, or all.tmp left by one at open).

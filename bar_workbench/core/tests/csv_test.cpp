@@ -10,7 +10,13 @@
 #include <cerrno>
 #include <fstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX  // libstdc++ for mingw defines it already
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -187,6 +193,21 @@ public:
 
 std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
+// A link to a file; false where the system or the user may not make one.
+bool make_link(std::filesystem::path target, const std::filesystem::path& link) {
+#ifdef _WIN32
+    // The C++ library of mingw makes no links; Windows itself may (Wine
+    // says it made one and makes none: look).
+    CreateSymbolicLinkW(link.c_str(), target.make_preferred().c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD made = GetFileAttributesW(link.c_str());
+    return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+#endif
+}
+
 }  // namespace
 
 // The temporary file is made anew under a name no record file has, even
@@ -223,12 +244,7 @@ TEST(Csv, TakenTemporaryNamesAreLeftAlone) {
     TempDir dir;
     const std::string target = dir.str() + "/out.csv";
     put_bytes(utf8_path(csv::temporary_name(target, 1)), "mine");
-    bool linked = false;
-    {
-        std::error_code no_links;  // Windows may refuse to make links
-        std::filesystem::create_symlink(dir / "victim", utf8_path(csv::temporary_name(target, 2)), no_links);
-        linked = !no_links;
-    }
+    const bool linked = make_link(dir / "victim", utf8_path(csv::temporary_name(target, 2)));
     put_bytes(dir / "victim", "victim");
     ASSERT_TRUE(csv::save_replacing(target, "new"));
     EXPECT_EQ(bytes_of(utf8_path(target)), "new");
@@ -276,11 +292,8 @@ TEST(Csv, ALinkIsFollowed) {
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
     put_bytes(dir / "real" / "out.csv", "old");
-    std::error_code error;
-    std::filesystem::create_symlink("real/out.csv", dir / "link.csv", error);
-    if (error) GTEST_SKIP() << "no links here: " << error.message();
-    std::filesystem::create_symlink(dir / "real" / "new.csv", dir / "dangling.csv", error);
-    ASSERT_FALSE(error);
+    if (!make_link("real/out.csv", dir / "link.csv")) GTEST_SKIP() << "no links here";
+    ASSERT_TRUE(make_link(dir / "real" / "new.csv", dir / "dangling.csv"));
     ASSERT_TRUE(csv::save_replacing((dir / "link.csv").string(), "new"));
     ASSERT_TRUE(csv::save_replacing((dir / "dangling.csv").string(), "made"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.csv"));

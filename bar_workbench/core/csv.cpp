@@ -1,11 +1,31 @@
 #include "csv.h"
 
+#include "numtext.h"
+
 #include <cerrno>
-#include <fcntl.h>
 
 namespace csv {
 
-std::string field(std::string_view text) {
+namespace {
+
+// The whole text spells a number in ASCII, nothing around it.
+bool reads_as_number(std::string_view text) {
+    if (text.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return false;
+    return numtext::strict_number(text).has_value();
+}
+
+}  // namespace
+
+std::string as_text(std::string_view text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos ||
+        reads_as_number(text))
+        return std::string(text);
+    return "'" + std::string(text);
+}
+
+std::string field(std::string_view original) {
+    const std::string safe = as_text(original);
+    const std::string_view text = safe;
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                         (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
                                            text.back() == '\t'));
@@ -40,7 +60,7 @@ std::string tab_separated(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         for (std::size_t i = 0; i < r.size(); ++i) {
             if (i > 0) out += '\t';
-            for (char c : r[i]) out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+            for (char c : as_text(r[i])) out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
         }
         out += '\n';
     }
@@ -59,20 +79,30 @@ Saved failed(Saved::Step step) { return {step, errno != 0 ? errno : EIO}; }
 
 }  // namespace
 
+std::string temporary_name(const std::string& target, int n) { return target + "~" + std::to_string(n) + ".part"; }
+
 Saved save_replacing(const std::string& path, std::string_view bytes, slabfile::FileSystem& fs) {
-    // A name beside the target that no file has yet: a user's own file
-    // called like it is never truncated.
-    std::string temp;
-    for (int n = 0; n < 1000 && temp.empty(); ++n) {
-        std::string candidate = path + (n == 0 ? std::string() : "." + std::to_string(n)) + ".tmp";
-        if (fs.presence(candidate) == slabfile::Presence::Absent) temp = std::move(candidate);
-    }
-    if (temp.empty()) {
-        errno = EEXIST;
-        return failed(Saved::Open);
-    }
+    using slabfile::Opening;
     errno = 0;
-    const int fd = fs.open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_BINARY, 0666);
+    std::string target;
+    if (fs.follow_links(path, target) != 0) return failed(Saved::Open);
+    // An existing target must be a regular file that may be written, as the
+    // replace takes its place: a read-only one is refused, and a FIFO or a
+    // device is never waited on.
+    errno = 0;
+    if (const int fd = slabfile::open_file(fs, target, Opening::Write); fd >= 0) fs.close(fd);
+    else if (errno != ENOENT) return failed(Saved::Target);
+
+    // A name of its own beside the target, made anew: a file of the user's
+    // (or a link) with that name is never opened.
+    int fd = -1;
+    std::string temp;
+    for (int n = 1; n <= 100 && fd < 0; ++n) {
+        temp = temporary_name(target, n);
+        errno = 0;
+        fd = slabfile::open_file(fs, temp, Opening::New);
+        if (fd < 0 && errno != EEXIST) return failed(Saved::Open);
+    }
     if (fd < 0) return failed(Saved::Open);
     const auto discard = [&](Saved why, bool still_open) {
         if (still_open) fs.close(fd);
@@ -98,9 +128,9 @@ Saved save_replacing(const std::string& path, std::string_view bytes, slabfile::
     errno = 0;
     if (fs.close(fd) != 0) return discard(failed(Saved::Write), false);
     errno = 0;
-    if (fs.rename(temp, path) != 0) return discard(failed(Saved::Replace), false);
+    if (fs.rename(temp, target) != 0) return discard(failed(Saved::Replace), false);
     // The file is whole; a rename not yet durable is no reason to alarm.
-    fs.sync_directory(folder_of(path));
+    fs.sync_directory(folder_of(target));
     return {};
 }
 

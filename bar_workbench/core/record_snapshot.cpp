@@ -23,6 +23,7 @@ int ReadOnlyFiles::open(const std::string& path, int flags, int mode) {
     const int writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_EXCL;
     return inner_.open(path, (flags & ~writing) | O_RDONLY, mode);
 }
+FileKind ReadOnlyFiles::kind(int fd) { return inner_.kind(fd); }
 std::int64_t ReadOnlyFiles::pread(int fd, void* buf, std::size_t n, std::int64_t at) {
     return inner_.pread(fd, buf, n, at);
 }
@@ -35,6 +36,7 @@ std::int64_t ReadOnlyFiles::size(int fd) { return inner_.size(fd); }
 int ReadOnlyFiles::truncate(int, std::int64_t) { return refuse(); }
 Presence ReadOnlyFiles::presence(const std::string&) { return Presence::Absent; }
 int ReadOnlyFiles::sync_directory(const std::string&) { return 0; }
+int ReadOnlyFiles::follow_links(const std::string& path, std::string& out) { return inner_.follow_links(path, out); }
 
 Snapshot read_snapshot(const std::string& directory, FileSystem& fs) {
     ReadOnlyFiles reading(fs);
@@ -42,8 +44,11 @@ Snapshot read_snapshot(const std::string& directory, FileSystem& fs) {
     errno = 0;
     if (const Status s = file.open(); !s)
         return s.error == ENOENT ? without_records(Snapshot::Missing) : without_records(Snapshot::Unreadable, s.error);
-    if (file.size() < 0) return without_records(Snapshot::Unreadable, errno != 0 ? errno : EIO);
-    const long long count = file.counted_records();
+    // Measured once: a second measurement that failed would count one record.
+    errno = 0;
+    const std::int64_t bytes = file.size();
+    if (bytes < 0) return without_records(Snapshot::Unmeasured, errno != 0 ? errno : EIO);
+    const long long count = RecordFile::counted_records(bytes);
     if (count > snapshot_limit) return without_records(Snapshot::TooLarge);
     Snapshot snap;
     snap.records.reserve(static_cast<std::size_t>(count));

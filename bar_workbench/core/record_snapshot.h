@@ -17,6 +17,7 @@ class ReadOnlyFiles : public FileSystem {
 public:
     explicit ReadOnlyFiles(FileSystem& inner) : inner_(inner) {}
     int open(const std::string& path, int flags, int mode) override;
+    FileKind kind(int fd) override;
     std::int64_t pread(int fd, void* buf, std::size_t n, std::int64_t at) override;
     std::int64_t pwrite(int fd, const void* buf, std::size_t n, std::int64_t at) override;
     int fsync(int fd) override;
@@ -27,6 +28,7 @@ public:
     int truncate(int fd, std::int64_t length) override;
     Presence presence(const std::string& path) override;
     int sync_directory(const std::string& directory) override;
+    int follow_links(const std::string& path, std::string& out) override;
 
 private:
     FileSystem& inner_;
@@ -37,13 +39,14 @@ private:
 inline constexpr long long snapshot_limit = 100000;
 
 struct Snapshot {
-    enum Result { Read, Missing, Unreadable, TooLarge } result = Read;
-    int error = 0;                // errno when Unreadable
+    enum Result { Read, Missing, Unreadable, Unmeasured, TooLarge } result = Read;
+    int error = 0;                // errno when Unreadable or Unmeasured
     std::vector<Record> records;  // record n at index n - 1
 };
 
 // The records as the slab form counts them (size ÷ 480 rounded, at least
-// one; none when there is no all.rnf).
+// one; none when there is no all.rnf), from one measurement of its length.
+// An all.rnf that is no regular file is Unreadable with not_a_regular_file.
 Snapshot read_snapshot(const std::string& directory = ".", FileSystem& fs = real_file_system());
 
 // The record the slab form shows, as the user sees it: its boxes put in

@@ -23,12 +23,15 @@ const std::array<std::string_view, field_count>& record_headings() {
     return headings;
 }
 
-std::vector<csv::Row> export_rows(const std::vector<Record>& records) {
-    std::vector<csv::Row> rows;
-    rows.reserve(records.size() + 1);
-    rows.emplace_back(record_headings().begin(), record_headings().end());
-    for (const Record& r : records) rows.emplace_back(r.begin(), r.end());
-    return rows;
+ExportTable export_rows(const std::vector<Record>& records) {
+    ExportTable table;
+    table.rows.reserve(records.size() + 1);
+    table.rows.emplace_back(record_headings().begin(), record_headings().end());
+    for (const Record& r : records) {
+        if (is_blank(r)) ++table.blank;
+        else table.rows.emplace_back(r.begin(), r.end());
+    }
+    return table;
 }
 
 }  // namespace slabfile

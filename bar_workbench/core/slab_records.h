@@ -33,6 +33,8 @@ public:
     int read_only_error() const { return file_.read_only_error(); }
     // An all.tmp that may hold records was left beside all.rnf.
     bool temp_kept() const { return file_.temp_kept(); }
+    // That all.tmp is no regular file (a FIFO, a folder).
+    bool temp_unusable() const { return file_.temp_unusable(); }
 
     std::int64_t record_count() const { return record_count_; }
     std::int64_t current_record() const { return current_; }

@@ -116,7 +116,7 @@ SteelSummary summarise(const std::vector<slabfile::Record>& records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const slabfile::Record& r = records[i];
         const long long number = static_cast<long long>(i) + 1;
-        if (std::all_of(r.begin(), r.end(), [](const std::string& t) { return t.empty(); })) {
+        if (slabfile::is_blank(r)) {
             out.blank.push_back(number);
             continue;
         }

@@ -44,6 +44,8 @@ QString u(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 const QString export_title = "تصدير البلاطات إلى ملف";
 const QString summary_title = "كميات الحديد حسب القطر";
 const QString csv_filter = "ملفات CSV (*.csv)";
+// A FIFO, a folder, a device: nothing to read or replace.
+const QString not_a_file = "ليس ملفاً عادياً";
 
 // The file layer takes UTF-8 on Windows (it widens it) and the local
 // encoding of file names elsewhere.
@@ -66,6 +68,7 @@ QString choose_file(QWidget* parent, const QString& title, const QString& sugges
 
 QString cause(int error) {
     switch (error) {
+    case slabfile::not_a_regular_file: return not_a_file;
     case ENOSPC: return "القرص ممتلئ";
     case EACCES:
     case EPERM:
@@ -94,22 +97,28 @@ bool is_record_file(const QString& path) {
     return false;
 }
 
-// The chosen file holds all the rows, or what it held before.
-void save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
+// The chosen file holds all the rows, or what it held before; whether it
+// was saved.
+bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
     const QString path = choose_file(parent, title, suggested);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     if (is_record_file(path)) {
         formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
                       title);
-        return;
+        return false;
     }
     const bool existed = QFileInfo::exists(path);
     const csv::Saved saved = csv::save_replacing(native_path(path), csv::document(rows), files());
-    if (saved) return;
+    if (saved) return true;
     QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
-    if (const QString why = cause(saved.error); !why.isEmpty()) prompt += " : " + why;
-    prompt += "\n" + QString(existed ? "بقى الملف كما كان" : "لم ينشأ الملف");
+    // A file there that may not be replaced is refused as a save dialog refuses it.
+    const bool read_only =
+        saved.step == csv::Saved::Target && (saved.error == EACCES || saved.error == EPERM);
+    if (const QString why = read_only ? QString("الملف للقراءة فقط") : cause(saved.error); !why.isEmpty())
+        prompt += " : " + why;
+    prompt += "\n" + QString(existed || saved.step == csv::Saved::Target ? "بقى الملف كما كان" : "لم ينشأ الملف");
     formkit::warn(parent, prompt, title);
+    return false;
 }
 
 // Whether there are records to report; says why not.
@@ -123,11 +132,15 @@ bool readable(QWidget* parent, const slabfile::Snapshot& s, const QString& title
     case Snapshot::TooLarge:
         formkit::warn(parent, "ملف البلاطات all.rnf اكبر من ان يقرأ كله", title);
         return false;
-    case Snapshot::Unreadable:
-        formkit::warn(parent,
-                      QString("تعذرت القراءة من ملف البلاطات all.rnf") +
-                          (s.error == EACCES || s.error == EPERM ? " : لا يسمح بقراءته" : ""),
-                      title);
+    case Snapshot::Unreadable: {
+        QString why;
+        if (s.error == EACCES || s.error == EPERM) why = " : لا يسمح بقراءته";
+        else if (s.error == slabfile::not_a_regular_file) why = " : " + not_a_file;
+        formkit::warn(parent, "تعذرت القراءة من ملف البلاطات all.rnf" + why, title);
+        return false;
+    }
+    case Snapshot::Unmeasured:
+        formkit::warn(parent, "تعذرت معرفة طول ملف البلاطات all.rnf", title);
         return false;
     }
     return false;
@@ -170,7 +183,10 @@ slabfile::Snapshot records_as_seen(const SlabForm* slab) {
 void export_slabs(QWidget* parent, const SlabForm* slab) {
     const slabfile::Snapshot s = records_as_seen(slab);
     if (!readable(parent, s, export_title)) return;
-    save_rows(parent, export_title, "البلاطات.csv", slabfile::export_rows(s.records));
+    const slabfile::ExportTable table = slabfile::export_rows(s.records);
+    if (!save_rows(parent, export_title, "البلاطات.csv", table.rows) || table.blank == 0) return;
+    // Records that Add left blank are no slabs; all.rnf keeps them.
+    formkit::warn(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
 }
 
 std::optional<std::vector<slabfile::Record>> summary_records(QWidget* parent, const SlabForm* slab) {

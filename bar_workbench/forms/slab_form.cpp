@@ -191,6 +191,8 @@ QString read_only_text(int error) {
 }
 const QString temp_kept_text =
     "ترك الملف all.tmp كما هو لانه قد يحوى بيانات بلاطات غير موجودة فى all.rnf";
+const QString not_a_file = "ليس ملفاً عادياً";  // a FIFO, a folder, a device
+const QString temp_unusable_text = "ترك الملف all.tmp كما هو لانه " + not_a_file;
 
 // What failed, in the user's words. A deletion writes the temporary file
 // all.tmp and puts it in place of all.rnf.
@@ -214,7 +216,7 @@ QString failure_text(const slabfile::Status& s, bool deleting) {
     case Failure::Replace: what = "تعذر وضع الملف all.tmp مكان ملف البلاطات all.rnf"; break;
     case Failure::NotOpen: what = "ملف البلاطات all.rnf غير مفتوح"; break;
     case Failure::ReadOnly: what = read_only_text(s.error); return what;
-    case Failure::TempKept: return temp_kept_text;
+    case Failure::TempKept: return s.error == slabfile::not_a_regular_file ? temp_unusable_text : temp_kept_text;
     }
     // Creating a file is refused by its folder; writing one, by the file.
     const bool creating = s.failure == Failure::Open || (deleting && s.failure == Failure::Write);
@@ -226,6 +228,7 @@ QString failure_text(const slabfile::Status& s, bool deleting) {
         what += " : القرص ممتلئ";
         break;
     case EROFS: what += " : القرص للقراءة فقط"; break;
+    case slabfile::not_a_regular_file: what += " : " + not_a_file; break;
     case EACCES:
     case EPERM:
         what += creating ? " : لا يسمح بالكتابة فى هذا المجلد" : " : لا يسمح بالكتابة فى هذا الملف";
@@ -406,7 +409,7 @@ void SlabForm::load() {
     // Said once; Add, Delete and the write-back say it again when used.
     QStringList notes;
     if (records_.read_only()) notes << read_only_text(records_.read_only_error()) + "\n" + changes_not_saved;
-    if (records_.temp_kept()) notes << temp_kept_text;
+    if (records_.temp_kept()) notes << (records_.temp_unusable() ? temp_unusable_text : temp_kept_text);
     if (!notes.isEmpty()) formkit::warn(this, notes.join("\n"), file_title);
 }
 

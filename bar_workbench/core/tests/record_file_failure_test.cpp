@@ -16,11 +16,11 @@ using slabfile::Status;
 
 namespace {
 
-enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Size, SyncDirectory };
+enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Size, SyncDirectory, Kind, Presence };
 
 const char* name_of(Call c) {
-    static const char* const names[] = {"open", "pread", "pwrite", "fsync", "close",
-                                        "rename", "unlink", "size", "sync_directory"};
+    static const char* const names[] = {"open", "pread", "pwrite", "fsync", "close", "rename",
+                                        "unlink", "size", "sync_directory", "kind", "presence"};
     return names[static_cast<int>(c)];
 }
 
@@ -34,6 +34,7 @@ public:
         calls_.clear();
     }
     bool fired() const { return fired_; }
+    void disarm() { k_ = 0; }
     int held() const { return held_; }
 
     int open(const std::string& path, int flags, int mode) override {
@@ -41,6 +42,14 @@ public:
         const int fd = real().open(path, flags, mode);
         if (fd >= 0) ++held_;
         return fd;
+    }
+    slabfile::FileKind kind(int fd) override {
+        if (hit(Call::Kind)) return fails(), slabfile::FileKind::Unknown;
+        return real().kind(fd);
+    }
+    slabfile::Presence presence(const std::string& path) override {
+        if (hit(Call::Presence)) return fails(), slabfile::Presence::Unknown;
+        return real().presence(path);
     }
     std::int64_t pread(int fd, void* buf, std::size_t n, std::int64_t at) override {
         return hit(Call::Pread) ? fails() : real().pread(fd, buf, n, at);
@@ -112,7 +121,8 @@ TEST(RecordFileFailure, ADeletionThatFailsAnywhereKeepsEveryRecord) {
         bool short_write;
         Failure failure;  // None: the deletion still goes through
     } cases[] = {
-        {Call::Open, false, Failure::Open},     {Call::Pread, false, Failure::Read},
+        {Call::Open, false, Failure::Open},     {Call::Kind, false, Failure::Open},
+        {Call::Presence, false, Failure::TempKept}, {Call::Pread, false, Failure::Read},
         {Call::Pwrite, false, Failure::Write},  {Call::Pwrite, true, Failure::None},
         {Call::Fsync, false, Failure::Sync},    {Call::Close, false, Failure::Replace},
         {Call::Rename, false, Failure::Replace}, {Call::SyncDirectory, false, Failure::None},
@@ -150,14 +160,17 @@ TEST(RecordFileFailure, ADeletionThatFailsAnywhereKeepsEveryRecord) {
                 }
                 ++fired;
                 EXPECT_EQ(s.failure, c.failure);
-                if (c.failure != Failure::None || c.kind == Call::SyncDirectory) {
+                if (c.failure == Failure::TempKept) {
+                    EXPECT_EQ(s.error, EEXIST);
+                } else if (c.failure != Failure::None || c.kind == Call::SyncDirectory) {
                     EXPECT_EQ(s.error, EIO);
                 }
                 const bool deleted = c.failure == Failure::None;
                 EXPECT_TRUE(bytes_of(dir.rnf()) == (deleted ? after : before));
                 // A deletion cleans up the all.tmp it made (one it could not open
-                // is left as it was, for the next start to remove).
-                if (!deleted && c.kind != Call::Open) {
+                // or could not tell a regular file is left, for the next start
+                // to remove).
+                if (!deleted && c.kind != Call::Open && c.kind != Call::Kind) {
                     EXPECT_FALSE(std::filesystem::exists(dir.tmp()));
                 }
 
@@ -259,5 +272,55 @@ TEST(RecordFileFailure, OpeningReportsWhatFailed) {
         RecordFile file(dir.str(), fs);
         ASSERT_TRUE(file.open());
         EXPECT_EQ(records_of(file), samples({1}));
+    }
+}
+
+// A start with all.tmp left beside all.rnf, or in its place, whose k-th call
+// of each kind fails: whatever the start did, the next one shows every
+// record, and no start leaves an empty all.rnf beside records it cannot see.
+TEST(RecordFileFailure, AStartThatFailsAnywhereStrandsNoRecord) {
+    const struct {
+        const char* what;
+        std::string file;  // "-": no all.rnf
+        std::string temp;
+        std::vector<int> records;  // what the next start shows
+    } starts[] = {
+        {"all.tmp alone", "-", stored_samples({1, 2}), {1, 2}},
+        {"all.tmp beside an empty all.rnf", "", stored_samples({1, 2}), {1, 2}},
+        {"a stale all.tmp", stored_samples({1, 2, 3}), stored_samples({1, 3}), {1, 2, 3}},
+    };
+    const Call calls[] = {Call::Open, Call::Kind, Call::Presence, Call::Size, Call::Pread,
+                          Call::Close, Call::Rename, Call::Unlink, Call::SyncDirectory};
+    for (const auto& start : starts) {
+        for (const Call call : calls) {
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(std::string(start.what) + ", " + name_of(call) + " #" + std::to_string(k));
+                TempDir dir;
+                if (start.file != "-") put_bytes(dir.rnf(), start.file);
+                put_bytes(dir.tmp(), start.temp);
+                FailingFileSystem fs;
+                fs.fail(call, k);
+                {
+                    RecordFile file(dir.str(), fs);
+                    const Status s = file.open();
+                    fs.disarm();
+                    EXPECT_EQ(file.is_open(), static_cast<bool>(s));
+                    if (s && !file.temp_kept()) {
+                        EXPECT_EQ(file.size(), static_cast<std::int64_t>(stored_samples(start.records).size()));
+                    }
+                }
+                EXPECT_EQ(fs.held(), 0);
+                // all.tmp may still hold the records: then all.rnf is not empty beside it
+                // unless it was so before.
+                if (std::filesystem::exists(dir.tmp()) && bytes_of(dir.tmp()) == stored_samples(start.records)) {
+                    EXPECT_TRUE(!std::filesystem::exists(dir.rnf()) || start.file == "") << "an empty all.rnf was made";
+                }
+                RecordFile next(dir.str());
+                ASSERT_TRUE(next.open());
+                EXPECT_FALSE(next.temp_kept());
+                EXPECT_TRUE(records_of(next) == samples(start.records));
+                if (!fs.fired()) break;
+            }
+        }
     }
 }

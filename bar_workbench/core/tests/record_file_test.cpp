@@ -8,6 +8,11 @@
 
 #include <cstdio>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #ifdef _WIN32
 #ifndef NOMINMAX  // libstdc++ for mingw defines it already
 #define NOMINMAX
@@ -347,7 +352,6 @@ TEST(RecordFile, LeftoverTempFileGoesOnlyWhenItIsACopyOfTheRecords) {
         {"an empty copy", three, "", false},
         {"the start of the records themselves", three, three.substr(0, 100), false},
         {"a short last record copied blank-padded", three.substr(0, 1200), stored_samples({1}) + three.substr(960, 240) + blanks(240), false},
-        {"beside an empty all.rnf", "", stored_samples({1, 2}), true},
         {"beside a smaller all.rnf", stored_samples({1}), stored_samples({1, 2}), true},
         {"as large as all.rnf", stored_samples({1, 2}), stored_samples({2, 1}), true},
         {"records all.rnf lacks", three, stored_samples({4}), true},
@@ -376,12 +380,14 @@ TEST(RecordFile, LeftoverTempFileGoesOnlyWhenItIsACopyOfTheRecords) {
 
 namespace {
 
-// Asking about all.rnf, measuring it or opening all.tmp fails.
+// Asking about all.rnf or all.tmp, measuring it or opening all.tmp fails.
 class Uncertain : public slabfile::FileSystem {
 public:
-    bool presence_unknown = false, size_fails = false, temp_unreadable = false;
+    bool presence_unknown = false, temp_presence_unknown = false, size_fails = false, temp_unreadable = false;
     slabfile::Presence presence(const std::string& path) override {
         if (presence_unknown && path.ends_with(slabfile::file_name)) return errno = EIO, slabfile::Presence::Unknown;
+        if (temp_presence_unknown && path.ends_with(slabfile::temp_name))
+            return errno = EIO, slabfile::Presence::Unknown;
         return FileSystem::presence(path);
     }
     std::int64_t size(int fd) override {
@@ -397,15 +403,19 @@ public:
 }  // namespace
 
 // Where it cannot be told whether all.tmp is a copy, it stays as it is.
+// Where all.rnf is missing too, no empty one is made beside the records:
+// the start fails, and the next one that can tell puts all.tmp in place.
 TEST(RecordFile, LeftoverTempFileStaysWhenAllRnfCannotBeExamined) {
     const struct {
         const char* what;
-        bool file_there, presence_unknown, size_fails, temp_unreadable;
+        bool file_there, presence_unknown, temp_presence_unknown, size_fails, temp_unreadable;
     } cases[] = {
-        {"all.rnf missing, but asking fails", false, true, false, false},
-        {"all.rnf there, but asking fails", true, true, false, false},
-        {"the length of all.rnf unknown", true, false, true, false},
-        {"all.tmp cannot be read", true, false, false, true},
+        {"all.rnf missing, but asking fails", false, true, false, false, false},
+        {"all.rnf missing, but asking about all.tmp fails", false, false, true, false, false},
+        {"all.rnf there, but asking fails", true, true, false, false, false},
+        {"all.rnf there, but asking about all.tmp fails", true, false, true, false, false},
+        {"the length of all.rnf unknown", true, false, false, true, false},
+        {"all.tmp cannot be read", true, false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -415,15 +425,130 @@ TEST(RecordFile, LeftoverTempFileStaysWhenAllRnfCannotBeExamined) {
         put_bytes(dir.tmp(), temp);
         Uncertain fs;
         fs.presence_unknown = c.presence_unknown;
+        fs.temp_presence_unknown = c.temp_presence_unknown;
         fs.size_fails = c.size_fails;
         fs.temp_unreadable = c.temp_unreadable;
         RecordFile records(dir.str(), fs);
-        ASSERT_TRUE(records.open());
-        EXPECT_TRUE(records.temp_kept());
+        const slabfile::Status s = records.open();
         EXPECT_EQ(bytes_of(dir.tmp()), temp);
-        EXPECT_EQ(bytes_of(dir.rnf()), c.file_there ? file : "");
+        if (c.file_there) {
+            ASSERT_TRUE(s);
+            EXPECT_TRUE(records.temp_kept());
+            EXPECT_EQ(bytes_of(dir.rnf()), file);
+            continue;
+        }
+        EXPECT_EQ(s.failure, Failure::TempKept);
+        EXPECT_EQ(s.error, ENOENT);
+        EXPECT_FALSE(records.is_open());
+        EXPECT_FALSE(std::filesystem::exists(dir.rnf()));
+        RecordFile next(dir.str());
+        ASSERT_TRUE(next.open());
+        EXPECT_FALSE(next.temp_kept());
+        EXPECT_EQ(bytes_of(dir.rnf()), temp);
+        EXPECT_FALSE(std::filesystem::exists(dir.tmp()));
     }
 }
+
+// An empty all.rnf beside an all.tmp that holds records (what an empty
+// all.rnf made at a start that could not tell left): the replace it was.
+TEST(RecordFile, AnEmptyRecordFileBesideACopyIsTheReplaceItWas) {
+    const struct {
+        const char* what;
+        std::string temp;
+        bool replaced;
+    } cases[] = {
+        {"records", stored_samples({1, 2}), true},
+        {"a part of one", stored_samples({1}).substr(0, 100), true},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        put_bytes(dir.rnf(), "");
+        put_bytes(dir.tmp(), c.temp);
+        RecordFile file(dir.str());
+        ASSERT_TRUE(file.open());
+        EXPECT_FALSE(file.temp_kept());
+        EXPECT_FALSE(std::filesystem::exists(dir.tmp()));
+        EXPECT_EQ(bytes_of(dir.rnf()), c.replaced ? c.temp : "");
+        EXPECT_EQ(file.size(), static_cast<std::int64_t>(c.replaced ? c.temp.size() : 0));
+        // The handle held is on the file now in place.
+        ASSERT_TRUE(file.write(1, sample_record(9)));
+        EXPECT_EQ(bytes_of(dir.rnf()).substr(0, 480), stored_samples({9}));
+    }
+}
+
+// ---- what is no regular file ----
+
+namespace {
+
+// A folder in the place of a file: on every system.
+void put_folder(const std::filesystem::path& p) { std::filesystem::create_directory(p); }
+
+}  // namespace
+
+TEST(RecordFile, ARecordFileThatIsNoRegularFileIsRefused) {
+    TempDir dir;
+    put_folder(dir.rnf());
+    RecordFile file(dir.str());
+    const slabfile::Status s = file.open();
+    EXPECT_EQ(s.failure, Failure::Open);
+    EXPECT_EQ(s.error, slabfile::not_a_regular_file);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.rnf()));
+}
+
+// An all.tmp that is no regular file holds no records: it is left as it
+// is, all.rnf opens (made when missing), and a deletion refuses to start.
+TEST(RecordFile, ALeftoverThatIsNoRegularFileIsLeftAlone) {
+    for (const bool file_there : {true, false}) {
+        SCOPED_TRACE(file_there ? "beside all.rnf" : "alone");
+        TempDir dir;
+        if (file_there) put_bytes(dir.rnf(), stored_samples({1, 2}));
+        put_folder(dir.tmp());
+        RecordFile file(dir.str());
+        ASSERT_TRUE(file.open());
+        EXPECT_TRUE(file.temp_kept());
+        EXPECT_TRUE(file.temp_unusable());
+        EXPECT_TRUE(std::filesystem::is_directory(dir.tmp()));
+        EXPECT_EQ(bytes_of(dir.rnf()), file_there ? stored_samples({1, 2}) : "");
+        const slabfile::Status s = file.remove(1, 2);
+        EXPECT_EQ(s.failure, Failure::TempKept);
+        EXPECT_EQ(s.error, slabfile::not_a_regular_file);
+        EXPECT_EQ(bytes_of(dir.rnf()), file_there ? stored_samples({1, 2}) : "");
+        EXPECT_TRUE(file.is_open());
+    }
+}
+
+#ifndef _WIN32
+// FIFOs in the place of all.rnf or all.tmp: nothing waits for a writer
+// (the watchdog ends a test that would).
+TEST(RecordFile, FifosAreRefusedWithoutWaiting) {
+    alarm(60);
+    {
+        TempDir dir;
+        ASSERT_EQ(mkfifo(dir.rnf().c_str(), 0666), 0);
+        RecordFile file(dir.str());
+        const slabfile::Status s = file.open();
+        EXPECT_EQ(s.failure, Failure::Open);
+        EXPECT_EQ(s.error, slabfile::not_a_regular_file);
+    }
+    for (const bool file_there : {true, false}) {
+        SCOPED_TRACE(file_there ? "all.tmp beside all.rnf" : "all.tmp alone");
+        TempDir dir;
+        if (file_there) put_bytes(dir.rnf(), stored_samples({1, 2}));
+        ASSERT_EQ(mkfifo(dir.tmp().c_str(), 0666), 0);
+        RecordFile file(dir.str());
+        ASSERT_TRUE(file.open());
+        EXPECT_TRUE(file.temp_unusable());
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.tmp()));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.rnf()));
+        EXPECT_EQ(file.remove(1, 2).failure, Failure::TempKept);
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.tmp()));
+    }
+    alarm(0);
+}
+#endif
 
 // ---- deletion ----
 

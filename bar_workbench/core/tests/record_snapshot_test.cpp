@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using slabfile::Record;
 using slabfile::Snapshot;
 
@@ -58,4 +65,60 @@ TEST(RecordSnapshot, TheRecordShownIsTakenAsAStoreWouldKeepIt) {
     std::vector<Record> none;
     slabfile::put_shown(none, 1, sample_record(3));
     EXPECT_EQ(none, std::vector<Record>{sample_record(3)});
+}
+
+namespace {
+
+// The length of all.rnf can be read `good` times, then never.
+class MeasuredOnce : public slabfile::FileSystem {
+public:
+    explicit MeasuredOnce(int good) : good_(good) {}
+    std::int64_t size(int fd) override {
+        if (good_-- <= 0) return errno = EIO, -1;
+        return FileSystem::size(fd);
+    }
+
+private:
+    int good_;
+};
+
+}  // namespace
+
+// One measurement of the length counts the records: a failed one is said,
+// never taken as a file of one record.
+TEST(RecordSnapshot, TheLengthIsMeasuredOnce) {
+    const struct { int good; Snapshot::Result result; std::size_t records; } rows[] = {
+        {0, Snapshot::Unmeasured, 0},
+        {1, Snapshot::Read, 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.good);
+        TempDir dir;
+        put_bytes(dir.rnf(), stored_samples({1, 2, 3}));
+        MeasuredOnce fs(r.good);
+        const Snapshot snap = slabfile::read_snapshot(dir.str(), fs);
+        EXPECT_EQ(snap.result, r.result);
+        EXPECT_EQ(snap.records.size(), r.records);
+        if (r.result == Snapshot::Unmeasured) EXPECT_EQ(snap.error, EIO);
+    }
+}
+
+// A folder (or, on POSIX, a FIFO with nobody writing) named all.rnf: refused
+// at once, not waited on (the watchdog ends a test that would).
+TEST(RecordSnapshot, ARecordFileThatIsNoRegularFileIsUnreadable) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.rnf());
+    Snapshot snap = slabfile::read_snapshot(dir.str());
+    EXPECT_EQ(snap.result, Snapshot::Unreadable);
+    EXPECT_EQ(snap.error, slabfile::not_a_regular_file);
+#ifndef _WIN32
+    TempDir fifo;
+    ASSERT_EQ(mkfifo(fifo.rnf().c_str(), 0666), 0);
+    alarm(60);
+    snap = slabfile::read_snapshot(fifo.str());
+    alarm(0);
+    EXPECT_EQ(snap.result, Snapshot::Unreadable);
+    EXPECT_EQ(snap.error, slabfile::not_a_regular_file);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.rnf()));
+#endif
 }

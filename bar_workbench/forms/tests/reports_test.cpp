@@ -13,6 +13,11 @@
 #include <QPrinter>
 #include <QTableWidget>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using vtest::Vardel;
 
 namespace {
@@ -98,7 +103,9 @@ private slots:
         v.type("Combo1", "بلاطة \"السطح\"");
         const QString out = dir.file("تقرير.csv");
         Chooser chooser(out);
+        formtest::Messages messages;
         choose_menu(v, "mnureports", "mnuexport");
+        QVERIFY(messages.seen.isEmpty());  // no blank record left out: nothing to say
         QCOMPARE(chooser.titles, QStringList{"تصدير البلاطات إلى ملف"});
         QCOMPARE(chooser.suggested, QStringList{"البلاطات.csv"});
 
@@ -111,6 +118,149 @@ private slots:
         QCOMPARE(vtest::file_bytes(out), expected);
         QCOMPARE(vtest::file_bytes(), three_slabs());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"all.rnf", "تقرير.csv"}));
+    }
+
+    // Blank records (as Add leaves the last one) are no slabs: left out of
+    // the export and counted in one line; all.rnf keeps them, so every
+    // record keeps its number.
+    void exportLeavesOutBlankRecordsAndSaysHowMany() {
+        formtest::InTempDir dir;
+        const QByteArray slab = vtest::record({"6", "3", "0.15", "4", "12", "6", "8", "6.30", "3.15", "157.05",
+                                               "2.70", "58.17"});
+        const QByteArray bytes = slab + vtest::record({}) + slab + vtest::record({});
+        vtest::put_file(bytes);
+        Vardel v;
+        formtest::Messages messages;
+        Chooser chooser(dir.file("out.csv"));
+        choose_menu(v, "mnureports", "mnuexport");
+        const QByteArray row = csv_line({"6", "3", "0.15", "4", "12", "6", "8", "6.30", "3.15", "157.05", "2.70",
+                                         "58.17"});
+        QCOMPARE(vtest::file_bytes(dir.file("out.csv")), "\xEF\xBB\xBF" + heading_line + row + row);
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].title, QString("تصدير البلاطات إلى ملف"));
+        QCOMPARE(messages.seen[0].prompt, QString("لم تصدر البلاطات الفارغة وعددها 2"));
+        QCOMPARE(vtest::file_bytes(), bytes);
+        // Still four records in the slab form, the second slab as record 3.
+        v.click("cmdnext");
+        QCOMPARE(v.text("Combo1"), QString());
+        v.click("cmdnext");
+        QCOMPARE(v.text("Combo1"), QString("6"));
+        v.click("cmdnext");
+        QCOMPARE(v.text("Combo1"), QString());
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(vtest::file_bytes(), bytes);
+
+        // A failed export says only why.
+        vtest::put_file("old", "kept.csv");
+        vtest::FailingFiles files;
+        files.failing = vtest::FailingFiles::Write;
+        vardel::reports::use_file_system(&files);
+        Chooser failing(dir.file("kept.csv"));
+        choose_menu(v, "mnureports", "mnuexport");
+        vardel::reports::use_file_system(nullptr);
+        QCOMPARE(messages.seen.size(), 2);
+        QVERIFY(messages.seen[1].prompt.startsWith("تعذر حفظ الملف kept.csv"));
+    }
+
+    // A stored text a spreadsheet would run as a formula is exported as text;
+    // a negative number stays a number.
+    void exportWritesFormulasAsText() {
+        formtest::InTempDir dir;
+        vtest::put_file(vtest::record({"=HYPERLINK(\"http://x.example\",\"5\")", "-4", "@SUM(A1)", "-2+3"}));
+        Vardel v;
+        Chooser chooser(dir.file("out.csv"));
+        choose_menu(v, "mnureports", "mnuexport");
+        const QList<QByteArray> lines = vtest::file_bytes(dir.file("out.csv")).split('\n');
+        QVERIFY(lines.size() > 1);
+        QVERIFY2(lines[1].startsWith("\"'=HYPERLINK(\"\"http://x.example\"\",\"\"5\"\")\",-4,'@SUM(A1),'-2+3,"),
+                 lines[1].constData());
+    }
+
+    // The file chosen may not be written: refused, as a save dialog refuses
+    // it, and left as it was.
+    void exportRefusesAReadOnlyFile() {
+        formtest::InTempDir dir;
+        vtest::put_file(three_slabs());
+        vtest::put_file("old", "out.csv");
+        Vardel v;
+        vtest::FailingFiles files;
+        files.refuse_writing = EACCES;
+        vardel::reports::use_file_system(&files);
+        formtest::Messages messages;
+        Chooser chooser(dir.file("out.csv"));
+        choose_menu(v, "mnureports", "mnuexport");
+        vardel::reports::use_file_system(nullptr);
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt, QString("تعذر حفظ الملف out.csv : الملف للقراءة فقط\nبقى الملف كما كان"));
+        QCOMPARE(vtest::file_bytes("out.csv"), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"all.rnf", "out.csv"}));
+    }
+
+    // The length of all.rnf is measured once: a failure is said; a second
+    // measurement, which would have failed, is never made.
+    void theRecordFileIsMeasuredOnce() {
+        struct Measures : slabfile::FileSystem {
+            int good = 0;
+            std::int64_t size(int fd) override {
+                if (good-- <= 0) return errno = EIO, -1;
+                return FileSystem::size(fd);
+            }
+        } measures;
+        formtest::InTempDir dir;
+        vtest::put_file(three_slabs());
+        Vardel v;
+        v.click("cmdexit");
+        vardel::reports::use_file_system(&measures);
+        formtest::Messages messages;
+        Chooser chooser(dir.file("out.csv"));
+        for (const char* item : {"mnuexport", "mnusteel"}) choose_menu(v, "mnureports", item);
+        QCOMPARE(messages.seen.size(), 2);
+        QCOMPARE(messages.seen[0].prompt, QString("تعذرت معرفة طول ملف البلاطات all.rnf"));
+        QCOMPARE(messages.seen[1].title, QString("كميات الحديد حسب القطر"));
+        QVERIFY(!QFile::exists("out.csv"));
+        measures.good = 1;
+        choose_menu(v, "mnureports", "mnuexport");
+        vardel::reports::use_file_system(nullptr);
+        QCOMPARE(vtest::file_bytes("out.csv").count("\r\n"), 4);  // the heading and three slabs
+    }
+
+    // A folder (on Linux also a FIFO, which a reading open would wait on)
+    // named all.rnf, or chosen as the export: said at once, nothing waits.
+    void filesThatAreNoRegularFilesAreRefusedAtOnce() {
+        formtest::InTempDir dir;
+        QVERIFY(QDir().mkdir("target.csv"));
+#ifndef _WIN32
+        QCOMPARE(mkfifo("fifo.csv", 0666), 0);
+        alarm(60);  // a watchdog: ends the test that would wait
+#endif
+        Vardel v;
+        v.click("cmdexit");
+        formtest::Messages messages;
+        for (const char* target : {"target.csv", "fifo.csv"}) {
+            if (!QFileInfo::exists(target)) continue;
+            Chooser chooser(dir.file(target));
+            choose_menu(v, "mnureports", "mnuexport");
+            QCOMPARE(messages.seen.last().prompt,
+                     QString("تعذر حفظ الملف ") + target + " : ليس ملفاً عادياً\nبقى الملف كما كان");
+        }
+        QFile::remove("all.rnf");
+        QVERIFY(QDir().mkdir("all.rnf"));
+        messages.seen.clear();
+        choose_menu(v, "mnureports", "mnusteel");
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt, QString("تعذرت القراءة من ملف البلاطات all.rnf : ليس ملفاً عادياً"));
+#ifndef _WIN32
+        QVERIFY(QDir().rmdir("all.rnf"));
+        QCOMPARE(mkfifo("all.rnf", 0666), 0);
+        Chooser chooser(dir.file("out.csv"));
+        for (const char* item : {"mnuexport", "mnusteel"}) choose_menu(v, "mnureports", item);
+        QCOMPARE(messages.seen.size(), 3);
+        QCOMPARE(messages.seen[1].prompt, QString("تعذرت القراءة من ملف البلاطات all.rnf : ليس ملفاً عادياً"));
+        QCOMPARE(messages.seen[2].prompt, messages.seen[1].prompt);
+        QVERIFY(!QFile::exists("out.csv"));
+        alarm(0);
+#endif
+        QVERIFY(!vtest::open_dialog("steelsummary"));
     }
 
     void exportOfAFreshFileIsTheShownRecord() {

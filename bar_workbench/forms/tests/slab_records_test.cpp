@@ -6,9 +6,15 @@
 #include "slab_form.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolBar>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using vtest::file_bytes;
 using vtest::put_file;
@@ -434,20 +440,115 @@ private slots:
     // the form opens all.rnf, says so once, and deletes nothing.
     void aTempFileThatMayHoldRecordsIsKept() {
         formtest::InTempDir dir;
-        put_file({});
+        put_file(numbered_file({3}));
         put_file(numbered_file({1, 2}), "all.tmp");
         formtest::Messages messages;
         Vardel v;
         const QString kept = "ترك الملف all.tmp كما هو لانه قد يحوى بيانات بلاطات غير موجودة فى all.rnf";
         QCOMPARE(messages.seen.size(), 1);
         QCOMPARE(messages.seen[0].prompt, kept);
-        QCOMPARE(box_texts(v), QStringList(12, QString()));
+        QCOMPARE(v.text("Combo1"), QString("r3"));
         v.click("cmddel");
         QCOMPARE(messages.seen.last().prompt, kept + "\nلم تحذف بيانات هذه البلاطة");
         v.quit();
-        QCOMPARE(file_bytes(), QByteArray());
+        QCOMPARE(file_bytes(), numbered_file({3}));
         QCOMPARE(file_bytes("all.tmp"), numbered_file({1, 2}));
     }
+
+    // An empty all.rnf beside an all.tmp that holds records is the replace
+    // an earlier start could not finish: the records are shown.
+    void anEmptyFileBesideATempFileIsReplacedByIt() {
+        formtest::InTempDir dir;
+        put_file({});
+        put_file(numbered_file({1, 2}), "all.tmp");
+        formtest::Messages messages;
+        Vardel v;
+        QVERIFY(messages.seen.isEmpty());
+        QCOMPARE(v.text("Combo1"), QString("r1"));
+        v.click("cmdnext");
+        QCOMPARE(v.text("Combo1"), QString("r2"));
+        QVERIFY(!QFile::exists("all.tmp"));
+        QCOMPARE(file_bytes(), numbered_file({1, 2}));
+    }
+
+    // all.tmp holds the records and whether all.rnf is there cannot be told:
+    // no empty all.rnf is made, the start says why, and the next one shows
+    // the records.
+    void aStartThatCannotTellMakesNoEmptyFile() {
+        formtest::InTempDir dir;
+        put_file(numbered_file({1, 2}), "all.tmp");
+        struct Unsure : slabfile::FileSystem {
+            slabfile::Presence presence(const std::string& path) override {
+                if (path.ends_with(slabfile::file_name)) return errno = EIO, slabfile::Presence::Unknown;
+                return FileSystem::presence(path);
+            }
+        } unsure;
+        vardel::SlabForm::use_file_system(&unsure);
+        {
+            formtest::Messages messages;
+            Vardel v;
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt,
+                     QString("ترك الملف all.tmp كما هو لانه قد يحوى بيانات بلاطات غير موجودة فى all.rnf\n"
+                             "لا يمكن حفظ بيانات البلاطات"));
+            QCOMPARE(box_texts(v), QStringList(12, QString()));
+            v.type("Combo1", "typed");
+            v.quit();
+        }
+        QVERIFY(!QFile::exists("all.rnf"));
+        QCOMPARE(file_bytes("all.tmp"), numbered_file({1, 2}));
+        vardel::SlabForm::use_file_system(nullptr);
+        formtest::Messages messages;
+        Vardel v;
+        QCOMPARE(v.text("Combo1"), QString("r1"));
+        QCOMPARE(file_bytes(), numbered_file({1, 2}));
+        QVERIFY(!QFile::exists("all.tmp"));
+    }
+
+    // An all.tmp that is no regular file (a folder; on Linux a FIFO, which
+    // would make a reading open wait for a writer) is left as it is: said
+    // once, and a deletion says it again; the records are used.
+    void aTempFileThatIsNoFileIsLeftAlone() {
+        const QString unusable = "ترك الملف all.tmp كما هو لانه ليس ملفاً عادياً";
+        for (const bool fifo : {false, true}) {
+#ifdef _WIN32
+            if (fifo) continue;
+#endif
+            formtest::InTempDir dir;
+            put_file(numbered_file({1, 2}));
+#ifndef _WIN32
+            if (fifo) QCOMPARE(mkfifo("all.tmp", 0666), 0);
+#endif
+            if (!fifo) QVERIFY(QDir().mkdir("all.tmp"));
+            formtest::Messages messages;
+            Vardel v;
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt, unusable);
+            QCOMPARE(v.text("Combo1"), QString("r1"));
+            v.click("cmddel");
+            QCOMPARE(messages.seen.last().prompt, unusable + "\nلم تحذف بيانات هذه البلاطة");
+            v.type("Combo2", "typed");
+            v.click("cmdnext");
+            QCOMPARE(v.text("Combo1"), QString("r2"));
+            QCOMPARE(file_bytes().mid(40, 40), QByteArray("typed").leftJustified(40, ' '));
+            QVERIFY(QFileInfo("all.tmp").exists() && !QFileInfo("all.tmp").isFile());
+        }
+    }
+
+#ifndef _WIN32
+    // A FIFO named all.rnf: refused at once, and the form works without a file.
+    void aRecordFileThatIsAFifoIsRefused() {
+        formtest::InTempDir dir;
+        QCOMPARE(mkfifo("all.rnf", 0666), 0);
+        formtest::Messages messages;
+        Vardel v;
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt,
+                 QString("تعذر فتح ملف البلاطات all.rnf او انشاؤه فى المجلد الحالى : ليس ملفاً عادياً\n"
+                         "لا يمكن حفظ بيانات البلاطات"));
+        QCOMPARE(box_texts(v), QStringList(12, QString()));
+    }
+#endif
 
     void withoutAFileTheFormStillWorks() {
         formtest::InTempDir dir;

@@ -94,6 +94,8 @@ bool is_record_file(const QString& path) {
     return false;
 }
 
+}  // namespace
+
 // The chosen file holds all the rows, or what it held before.
 void save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
     const QString path = choose_file(parent, title, suggested);
@@ -111,6 +113,8 @@ void save_rows(QWidget* parent, const QString& title, const QString& suggested, 
     prompt += "\n" + QString(existed ? "بقى الملف كما كان" : "لم ينشأ الملف");
     formkit::warn(parent, prompt, title);
 }
+
+namespace {
 
 // Whether there are records to report; says why not.
 bool readable(QWidget* parent, const slabfile::Snapshot& s, const QString& title) {
@@ -155,6 +159,7 @@ std::vector<Ctl> table() {
 namespace reports {
 void set_save_chooser(SaveChooser chooser) { save_chooser = std::move(chooser); }
 void set_print_setup(PrintSetup setup) { print_setup = std::move(setup); }
+const PrintSetup& current_print_setup() { return print_setup; }
 void use_file_system(slabfile::FileSystem* fs) { file_system = fs; }
 }  // namespace reports
 

@@ -1,6 +1,7 @@
 #include "steel_window.h"
 
 #include "beam_form.h"
+#include "cutting_list.h"
 #include "form.h"
 #include "reports.h"
 #include "slab_form.h"
@@ -31,7 +32,11 @@ SteelWindow::SteelWindow(QWidget* parent)
       area_(new QMdiArea(this)),
       slab_(area_, [] { return new SlabForm(); }),
       beam_(area_, [] { return new BeamForm(); }),
-      summary_([this] { return new SteelSummaryDialog(summary_records_, this); }) {
+      summary_([this] { return new SteelSummaryDialog(summary_records_, this); }),
+      cutting_([this] {
+          return new CuttingListDialog(records_as_seen(qobject_cast<SlabForm*>(slab_.form())),
+                                       [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
+      }) {
     setObjectName("Steel");
     setWindowTitle("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية");
     setWindowIcon(steel_window_icon());
@@ -53,6 +58,9 @@ SteelWindow::SteelWindow(QWidget* parent)
     QAction* steel = reports->addAction("كميات الحديد حسب القطر");
     steel->setObjectName("mnusteel");
     connect(steel, &QAction::triggered, this, [this] { mnusteel_click(); });
+    QAction* cutting = reports->addAction("قائمة القص وطلب الحديد...");
+    cutting->setObjectName("mnucutting");
+    connect(cutting, &QAction::triggered, this, [this] { mnucutting_click(); });
 
     auto* bar = new QToolBar(this);
     bar->setObjectName("Toolbar1");
@@ -135,8 +143,12 @@ void SteelWindow::mnusteel_click() {
     summary_records_.clear();
 }
 
+// The list keeps what was added to it while it stays open.
+void SteelWindow::mnucutting_click() { cutting_.show(); }
+
 void SteelWindow::closeEvent(QCloseEvent* e) {
     summary_.close();
+    cutting_.close();
     area_->closeAllSubWindows();
     QMainWindow::closeEvent(e);
 }

@@ -34,6 +34,7 @@ public:
     // The Reports menu: the slab records as a CSV file, the steel by diameter.
     void mnuexport_click();
     void mnusteel_click();
+    void mnucutting_click();  // the cutting list, or the open one brought to the front
 
 protected:
     // The child forms close first: the slab form writes back its record.
@@ -44,6 +45,7 @@ private:
     formkit::Child slab_;
     formkit::Child beam_;
     formkit::DialogSlot summary_;
+    formkit::DialogSlot cutting_;
     std::vector<slabfile::Record> summary_records_;  // what the next steel table counts
 };
 

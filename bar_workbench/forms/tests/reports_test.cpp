@@ -77,11 +77,12 @@ private slots:
         QCOMPARE(menus[2]->menu()->objectName(), QString("mnureports"));
         QCOMPARE(menus[2]->text(), QString("تقارير"));
         const QList<QAction*> items = menus[2]->menu()->actions();
-        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->objectName(), QString("mnuexport"));
         QCOMPARE(items[0]->text(), QString("تصدير البلاطات إلى ملف..."));
         QCOMPARE(items[1]->objectName(), QString("mnusteel"));
         QCOMPARE(items[1]->text(), QString("كميات الحديد حسب القطر"));
+        QCOMPARE(items[2]->objectName(), QString("mnucutting"));
     }
 
     // Every record as a row, the record shown as the user edited it, and

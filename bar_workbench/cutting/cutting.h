@@ -24,7 +24,9 @@ struct Piece {
 struct Settings {
     mm stock = 12000;          // stock bar length; 1 m to 1 000 m
     int lap_diameters = 40;    // lap of a joint, in bar diameters
-    mm kerf = 0;               // lost at each cut
+    mm kerf = 0;               // lost at each cut: every piece costs its
+                               // length and one cut, except a piece that ends
+                               // at the bar's end (nothing left: no cut)
     mm keep_offcut = 1000;     // shortest offcut worth keeping
     double seconds_per_diameter = 2.0;  // time limit of the search per diameter
 };
@@ -33,6 +35,7 @@ struct Settings {
 // remainder, each of the `full` joints adding one lap.
 struct Split {
     mm length = 0;     // the piece as asked
+    long long count = 0;  // pieces of that length
     int full = 0;      // whole stock bars
     mm remainder = 0;  // the last part, cut like any piece (0: none)
     mm lap = 0;        // one joint's lap
@@ -43,6 +46,7 @@ struct Pattern {
     std::vector<std::pair<mm, int>> cuts;  // length, times; longest first
     long long bars = 0;
     mm offcut = 0;  // what is left of each bar after its cuts and their losses
+                    // (pieces + cuts fit when their sum is at most stock + kerf)
 };
 
 struct DiameterPlan {
@@ -54,9 +58,19 @@ struct DiameterPlan {
     long long lower_bound = 0;   // rounded-up continuous optimum
     bool proven = false;         // bars == lower_bound
     std::vector<Pattern> patterns;  // most used first
-    std::vector<mm> offcuts_kept;   // at least keep_offcut, longest first
+    std::vector<mm> offcuts_kept;   // at least keep_offcut, longest first (the
+                                    // first max_listed_offcuts of them)
+    std::vector<std::pair<mm, long long>> kept_by_length;  // length, how many; longest first
+    long long kept_count = 0;    // offcuts kept, all of them
+    mm kept_length = 0;          // their total length
+    mm bought = 0;               // bars × stock
+    mm cut_loss = 0;             // lost at the cuts (part of the waste)
+    double mass_kg = 0;          // of the bars bought, by the slab form's unit weight
     mm waste = 0;                // bought less used less kept
 };
+
+// offcuts_kept lists at most this many (a huge count would not fit in memory).
+inline constexpr std::size_t max_listed_offcuts = 10000;
 
 struct Plan {
     std::vector<DiameterPlan> diameters;  // smallest diameter first
@@ -80,5 +94,18 @@ struct Result {
     Plan plan;
 };
 Result plan(const std::vector<Piece>& pieces, const Settings& settings, const Control& control = {});
+
+// The same pieces by plain first-fit decreasing only (the start and the
+// fallback of plan(); for comparison). Its lower_bound is the length bound.
+Result first_fit_decreasing(const std::vector<Piece>& pieces, const Settings& settings);
+
+// How a piece longer than the stock is split: the fewest whole bars so that
+// the remainder, with one lap per joint, is at most a stock bar.
+Split split(mm length, mm stock, mm lap);
+
+// Pieces of one pattern as the user reads them: "2 × 5.25 + 1 × 1.40".
+std::string describe(const Pattern& pattern);
+// Millimetres as metres: two decimals, three when the millimetres need them.
+std::string metres(mm length);
 
 }  // namespace cutting

@@ -1,0 +1,685 @@
+#include "cutting.h"
+
+#include "bar_unit_weight.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <set>
+
+namespace cutting {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using wide = __int128;
+
+constexpr mm max_length = 1000 * 1000;           // 1 000 m
+constexpr long long max_count = 1000000000;      // per line
+constexpr long long max_bars = 1000000000000;    // per plan
+
+// ---- one diameter's problem: distinct lengths, longest first ----
+
+// A pattern as item indices and times, sorted by index.
+using Column = std::vector<std::pair<int, long long>>;
+// Patterns and how many bars are cut each way.
+using Packing = std::map<Column, long long>;
+
+struct Problem {
+    mm stock = 0;
+    mm kerf = 0;
+    std::vector<mm> length;       // distinct, longest first
+    std::vector<long long> demand;
+    mm capacity() const { return stock + kerf; }
+    mm weight(int i) const { return length[static_cast<std::size_t>(i)] + kerf; }
+    int size() const { return static_cast<int>(length.size()); }
+};
+
+long long bars_of(const Packing& p) {
+    long long n = 0;
+    for (const auto& [c, k] : p) n += k;
+    return n;
+}
+
+// Stops the search at the deadline or when the user cancels.
+struct Stop {
+    Clock::time_point deadline;
+    const std::atomic<bool>* cancel = nullptr;
+    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+    bool now() const { return cancelled() || Clock::now() >= deadline; }
+};
+
+// First-fit decreasing on demands: the bar FFD fills next takes, longest
+// first, as many of each length as fit; the same bar repeats until a demand
+// runs short, so a count of a billion costs no more than a count of one.
+Packing ffd(const Problem& p, std::vector<long long> d) {
+    Packing out;
+    const int m = p.size();
+    for (;;) {
+        Column c;
+        mm room = p.capacity();
+        for (int i = 0; i < m; ++i) {
+            if (d[i] <= 0) continue;
+            const long long t = std::min<long long>(d[i], room / p.weight(i));
+            if (t > 0) {
+                c.push_back({i, t});
+                room -= t * p.weight(i);
+            }
+        }
+        if (c.empty()) break;
+        long long k = d[c[0].first] / c[0].second;
+        for (const auto& [i, t] : c) k = std::min(k, d[i] / t);
+        for (const auto& [i, t] : c) d[i] -= k * t;
+        out[c] += k;
+    }
+    return out;
+}
+
+// Cuts `k` bars of pattern `col`, never more pieces than are still asked:
+// a bar whose pieces run short is cut with fewer.
+void apply(const Column& col, long long k, std::vector<long long>& d, Packing& out) {
+    while (k > 0) {
+        Column c;
+        for (const auto& [i, t] : col)
+            if (d[i] > 0) c.push_back({i, std::min(t, d[i])});
+        if (c.empty()) return;
+        long long reps = k;
+        for (const auto& [i, t] : c) reps = std::min(reps, d[i] / t);
+        for (const auto& [i, t] : c) d[i] -= reps * t;
+        out[c] += reps;
+        k -= reps;
+    }
+}
+
+void merge(Packing& into, const Packing& from) {
+    for (const auto& [c, k] : from) into[c] += k;
+}
+
+// ---- pricing: the most valuable pattern (bounded knapsack) ----
+
+struct Priced {
+    Column column;   // best pattern found
+    double value = 0;
+    double upper = 0;  // no pattern is worth more
+    bool exact = false;
+};
+
+// Dynamic programming over the capacity in units of the weights' common
+// divisor, one bit per stage and unit to read the pattern back; a demand
+// that cannot bind is an unbounded stage, the others are split into
+// 1, 2, 4, ... pieces (0/1 stages). Too large a table: greedy by value per
+// length, with the continuous bound as upper.
+Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+             const std::vector<long long>& d, const Stop& stop) {
+    struct Stage { int item; long long times; mm w; double v; bool unbounded; };
+    std::vector<Stage> stages;
+    const mm cap = p.capacity();
+    mm g = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (y[r] <= 1e-12) continue;
+        g = std::gcd(g, p.weight(rows[r]));
+    }
+    Priced out;
+    if (g == 0) return out;
+    const mm units = cap / g;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (y[r] <= 1e-12) continue;
+        const int i = rows[r];
+        const mm w = p.weight(i) / g;
+        const long long fit = units / w;
+        const long long u = std::min<long long>(d[i], fit);
+        if (u == fit) {
+            stages.push_back({static_cast<int>(r), 1, w, y[r], true});
+        } else {
+            long long left = u;
+            for (long long k = 1; left > 0; k *= 2) {
+                const long long t = std::min(k, left);
+                stages.push_back({static_cast<int>(r), t, w * t, y[r] * static_cast<double>(t), false});
+                left -= t;
+            }
+        }
+    }
+    // Continuous bound: by value per unit, the last one in part.
+    {
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return y[a] / static_cast<double>(p.weight(rows[a])) > y[b] / static_cast<double>(p.weight(rows[b]));
+        });
+        double room = static_cast<double>(cap);
+        double upper = 0;
+        mm iroom = cap;
+        Column greedy;
+        double gv = 0;
+        for (std::size_t r : order) {
+            if (y[r] <= 1e-12) continue;
+            const int i = rows[r];
+            const double w = static_cast<double>(p.weight(i));
+            const long long u = std::min<long long>(d[i], cap / p.weight(i));
+            const double take = std::min(static_cast<double>(u), room / w);
+            upper += take * y[r];
+            room -= take * w;
+            const long long t = std::min<long long>(u, iroom / p.weight(i));
+            if (t > 0) {
+                greedy.push_back({i, t});
+                iroom -= t * p.weight(i);
+                gv += static_cast<double>(t) * y[r];
+            }
+        }
+        std::sort(greedy.begin(), greedy.end());
+        out.column = greedy;
+        out.value = gv;
+        out.upper = upper;
+    }
+    const std::size_t width = static_cast<std::size_t>(units) + 1;
+    if (static_cast<double>(stages.size()) * static_cast<double>(width) > 2.5e8) return out;
+
+    std::vector<double> f(width, 0.0);
+    const std::size_t words = (width + 63) / 64;
+    std::vector<std::uint64_t> take(stages.size() * words, 0);
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        if ((s & 15) == 0 && stop.now()) return out;
+        const Stage& st = stages[s];
+        std::uint64_t* bits = take.data() + s * words;
+        const std::size_t w = static_cast<std::size_t>(st.w);
+        if (w >= width) continue;
+        if (st.unbounded) {
+            for (std::size_t c = w; c < width; ++c) {
+                const double v = f[c - w] + st.v;
+                if (v > f[c] + 1e-12) { f[c] = v; bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
+            }
+        } else {
+            for (std::size_t c = width - 1; c >= w; --c) {
+                const double v = f[c - w] + st.v;
+                if (v > f[c] + 1e-12) { f[c] = v; bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
+                if (c == w) break;
+            }
+        }
+    }
+    std::map<int, long long> times;
+    std::size_t c = width - 1;
+    for (std::size_t s = stages.size(); s-- > 0;) {
+        const Stage& st = stages[s];
+        for (;;) {
+            const std::uint64_t* bits = take.data() + s * words;
+            if (!(bits[c >> 6] >> (c & 63) & 1)) break;
+            times[rows[static_cast<std::size_t>(st.item)]] += st.times;
+            c -= static_cast<std::size_t>(st.w);
+            if (!st.unbounded) break;
+        }
+    }
+    Column col(times.begin(), times.end());
+    out.column = col;
+    out.value = f[width - 1];
+    out.upper = f[width - 1];
+    out.exact = true;
+    return out;
+}
+
+// ---- the linear relaxation by column generation (revised simplex) ----
+
+struct Relaxation {
+    std::vector<std::pair<Column, double>> x;  // patterns of the basis and their bars
+    double bound = 0;   // no plan needs fewer bars (continuous)
+    bool optimal = false;
+};
+
+class Simplex {
+public:
+    Simplex(const Problem& p, const std::vector<long long>& d, std::vector<Column>& pool,
+            std::set<Column>& known, const Stop& stop)
+        : p_(p), d_(d), pool_(pool), known_(known), stop_(stop) {
+        for (int i = 0; i < p.size(); ++i)
+            if (d[i] > 0) { row_of_[i] = static_cast<int>(rows_.size()); rows_.push_back(i); }
+        m_ = rows_.size();
+    }
+
+    Relaxation solve() {
+        Relaxation out;
+        if (m_ == 0) { out.optimal = true; return out; }
+        start();
+        const std::size_t limit = 60 * m_ + 2000;
+        std::vector<double> y(m_), u(m_), a(m_);
+        for (std::size_t it = 0; it < limit; ++it) {
+            if (stop_.now()) break;
+            duals(y);
+            // Entering: a surplus whose dual went negative, a pattern of the
+            // pool, or a new pattern priced out.
+            int surplus = -1;
+            for (std::size_t r = 0; r < m_; ++r)
+                if (y[r] < -1e-9) { surplus = static_cast<int>(r); break; }
+            Col enter;
+            bool found = false;
+            if (surplus >= 0) {
+                enter.surplus = surplus;
+                found = true;
+            } else {
+                double best = 1 + 1e-9;
+                for (std::size_t k = 0; k < pool_.size(); ++k) {
+                    const double v = value(project(pool_[k]), y);
+                    if (v > best) { best = v; enter.entries = project(pool_[k]); found = true; }
+                }
+                if (!found) {
+                    std::vector<double> yp(m_);
+                    for (std::size_t r = 0; r < m_; ++r) yp[r] = std::max(0.0, y[r]);
+                    const Priced pr = price(p_, rows_, yp, d_, stop_);
+                    double dual = 0;
+                    for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
+                    if (pr.exact || pr.upper > 0) {
+                        const double lb = dual / std::max(1.0, pr.upper);
+                        out.bound = std::max(out.bound, lb);
+                    }
+                    if (pr.value > 1 + 1e-9 && !pr.column.empty()) {
+                        if (known_.insert(pr.column).second) pool_.push_back(pr.column);
+                        enter.entries = project(pr.column);
+                        found = true;
+                    } else if (pr.exact) {
+                        out.optimal = true;
+                        break;
+                    } else {
+                        break;  // nothing better found, optimality unknown
+                    }
+                }
+            }
+            if (!found) break;
+            // Direction and ratio test.
+            dense(enter, a);
+            for (std::size_t r = 0; r < m_; ++r) {
+                double s = 0;
+                const double* row = &inv_[r * m_];
+                for (std::size_t q = 0; q < m_; ++q) s += row[q] * a[q];
+                u[r] = s;
+            }
+            std::size_t leave = m_;
+            double theta = 0;
+            for (std::size_t r = 0; r < m_; ++r) {
+                if (u[r] <= 1e-9) continue;
+                const double t = std::max(0.0, xb_[r]) / u[r];
+                if (leave == m_ || t < theta - 1e-12) { leave = r; theta = t; }
+            }
+            if (leave == m_) break;  // unbounded: cannot happen with these costs
+            for (std::size_t r = 0; r < m_; ++r) xb_[r] -= theta * u[r];
+            xb_[leave] = theta;
+            pivot(leave, u);
+            basis_[leave] = enter;
+            if (++pivots_ % 64 == 0) reinvert();
+        }
+        for (std::size_t r = 0; r < m_; ++r) {
+            if (basis_[r].surplus >= 0 || xb_[r] <= 1e-9) continue;
+            Column c;
+            for (const auto& [row, t] : basis_[r].entries) c.push_back({rows_[row], t});
+            out.x.push_back({c, xb_[r]});
+        }
+        return out;
+    }
+
+private:
+    struct Col {
+        std::vector<std::pair<int, long long>> entries;  // row, times
+        int surplus = -1;
+    };
+
+    std::vector<std::pair<int, long long>> project(const Column& c) const {
+        std::vector<std::pair<int, long long>> e;
+        for (const auto& [i, t] : c) {
+            const auto it = row_of_.find(i);
+            if (it != row_of_.end()) e.push_back({it->second, std::min(t, d_[i])});
+        }
+        return e;
+    }
+    static double value(const std::vector<std::pair<int, long long>>& e, const std::vector<double>& y) {
+        double v = 0;
+        for (const auto& [r, t] : e) v += y[static_cast<std::size_t>(r)] * static_cast<double>(t);
+        return v;
+    }
+    void dense(const Col& c, std::vector<double>& a) const {
+        std::fill(a.begin(), a.end(), 0.0);
+        if (c.surplus >= 0) a[static_cast<std::size_t>(c.surplus)] = -1;
+        for (const auto& [r, t] : c.entries) a[static_cast<std::size_t>(r)] = static_cast<double>(t);
+    }
+    double cost(std::size_t r) const { return basis_[r].surplus >= 0 ? 0.0 : 1.0; }
+
+    // The pattern of each length alone, as many as fit.
+    void start() {
+        basis_.assign(m_, Col{});
+        inv_.assign(m_ * m_, 0.0);
+        xb_.assign(m_, 0.0);
+        for (std::size_t r = 0; r < m_; ++r) {
+            const int i = rows_[r];
+            const long long t = std::min<long long>(d_[i], p_.capacity() / p_.weight(i));
+            basis_[r].entries = {{static_cast<int>(r), t}};
+            inv_[r * m_ + r] = 1.0 / static_cast<double>(t);
+            xb_[r] = static_cast<double>(d_[i]) / static_cast<double>(t);
+            Column c{{i, t}};
+            if (known_.insert(c).second) pool_.push_back(c);
+        }
+    }
+    void duals(std::vector<double>& y) const {
+        std::fill(y.begin(), y.end(), 0.0);
+        for (std::size_t r = 0; r < m_; ++r) {
+            const double c = cost(r);
+            if (c == 0) continue;
+            const double* row = &inv_[r * m_];
+            for (std::size_t q = 0; q < m_; ++q) y[q] += c * row[q];
+        }
+    }
+    void pivot(std::size_t leave, const std::vector<double>& u) {
+        double* lr = &inv_[leave * m_];
+        const double piv = u[leave];
+        for (std::size_t q = 0; q < m_; ++q) lr[q] /= piv;
+        for (std::size_t r = 0; r < m_; ++r) {
+            if (r == leave || u[r] == 0) continue;
+            double* row = &inv_[r * m_];
+            const double f = u[r];
+            for (std::size_t q = 0; q < m_; ++q) row[q] -= f * lr[q];
+        }
+    }
+    // The inverse afresh from the basis (Gauss-Jordan, partial pivoting),
+    // against the drift of many updates; skipped when too large to be quick.
+    void reinvert() {
+        if (m_ > 700) return;
+        std::vector<double> b(m_ * m_, 0.0), inv(m_ * m_, 0.0);
+        std::vector<double> a(m_);
+        for (std::size_t col = 0; col < m_; ++col) {
+            dense(basis_[col], a);
+            for (std::size_t r = 0; r < m_; ++r) b[r * m_ + col] = a[r];
+        }
+        for (std::size_t r = 0; r < m_; ++r) inv[r * m_ + r] = 1;
+        for (std::size_t col = 0; col < m_; ++col) {
+            std::size_t best = col;
+            for (std::size_t r = col + 1; r < m_; ++r)
+                if (std::abs(b[r * m_ + col]) > std::abs(b[best * m_ + col])) best = r;
+            if (std::abs(b[best * m_ + col]) < 1e-12) return;  // keep the updated inverse
+            if (best != col)
+                for (std::size_t q = 0; q < m_; ++q) {
+                    std::swap(b[best * m_ + q], b[col * m_ + q]);
+                    std::swap(inv[best * m_ + q], inv[col * m_ + q]);
+                }
+            const double piv = b[col * m_ + col];
+            for (std::size_t q = 0; q < m_; ++q) { b[col * m_ + q] /= piv; inv[col * m_ + q] /= piv; }
+            for (std::size_t r = 0; r < m_; ++r) {
+                const double f = b[r * m_ + col];
+                if (r == col || f == 0) continue;
+                for (std::size_t q = 0; q < m_; ++q) {
+                    b[r * m_ + q] -= f * b[col * m_ + q];
+                    inv[r * m_ + q] -= f * inv[col * m_ + q];
+                }
+            }
+        }
+        inv_ = std::move(inv);
+        for (std::size_t r = 0; r < m_; ++r) {
+            double s = 0;
+            for (std::size_t q = 0; q < m_; ++q) s += inv_[r * m_ + q] * static_cast<double>(d_[rows_[q]]);
+            xb_[r] = std::max(0.0, s);
+        }
+    }
+
+    const Problem& p_;
+    const std::vector<long long>& d_;
+    std::vector<Column>& pool_;
+    std::set<Column>& known_;
+    const Stop& stop_;
+    std::vector<int> rows_;
+    std::map<int, int> row_of_;
+    std::size_t m_ = 0;
+    std::vector<Col> basis_;
+    std::vector<double> inv_;  // basis inverse, row-major
+    std::vector<double> xb_;
+    std::size_t pivots_ = 0;
+};
+
+long long ceil_bound(double lb) {
+    if (!(lb > 0)) return 0;
+    // Rounding noise of the simplex never lifts the bound past an integer.
+    return static_cast<long long>(std::ceil(lb - 1e-7 * std::max(1.0, lb)));
+}
+
+long long length_bound(const Problem& p) {
+    wide total = 0;
+    for (int i = 0; i < p.size(); ++i) total += static_cast<wide>(p.weight(i)) * p.demand[static_cast<std::size_t>(i)];
+    const wide cap = p.capacity();
+    return static_cast<long long>((total + cap - 1) / cap);
+}
+
+struct Solved {
+    Packing packing;
+    long long bound = 0;
+    bool cancelled = false;
+};
+
+// FFD first; then the relaxation, its patterns rounded down, the rest again
+// by the relaxation (one more bar of its largest pattern when none reaches a
+// whole bar) with FFD for what is left at every round; the best wins.
+Solved solve(const Problem& p, bool search, const Stop& stop, const std::function<void(double)>& progress) {
+    Solved out;
+    out.packing = ffd(p, p.demand);
+    out.bound = length_bound(p);
+    long long best = bars_of(out.packing);
+    if (!search || best <= out.bound) return out;
+
+    std::vector<Column> pool;
+    std::set<Column> known;
+    std::vector<long long> d = p.demand;
+    Packing fixed;
+    long long fixed_bars = 0;
+    for (int round = 0;; ++round) {
+        if (stop.now()) break;
+        Simplex lp(p, d, pool, known, stop);
+        Relaxation r = lp.solve();
+        if (round == 0) {
+            out.bound = std::max(out.bound, ceil_bound(r.bound));
+            if (progress) progress(0.5);
+            if (best <= out.bound) break;
+        }
+        std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        bool any = false;
+        for (const auto& [c, x] : r.x) {
+            const long long k = static_cast<long long>(std::floor(x + 1e-9));
+            if (k <= 0) continue;
+            apply(c, k, d, fixed);
+            any = true;
+        }
+        if (!any && !r.x.empty()) apply(r.x.front().first, 1, d, fixed);
+        if (!any && r.x.empty()) break;
+        fixed_bars = bars_of(fixed);
+        Packing rest = ffd(p, d);
+        const long long total = fixed_bars + bars_of(rest);
+        if (total < best) {
+            best = total;
+            out.packing = fixed;
+            merge(out.packing, rest);
+        }
+        if (best <= out.bound) break;
+        bool left = false;
+        for (long long v : d) left = left || v > 0;
+        if (!left || fixed_bars >= best) break;
+    }
+    out.cancelled = stop.cancelled();
+    return out;
+}
+
+std::string utf8_diameter(int d) { return "\xC3\x98" + std::to_string(d); }  // Ø16
+
+}  // namespace
+
+// ---- public ----
+
+Split split(mm length, mm stock, mm lap) {
+    Split s;
+    s.length = length;
+    s.lap = lap;
+    if (length <= stock || stock <= lap) {
+        s.remainder = length;
+        return s;
+    }
+    const mm step = stock - lap;  // each whole bar adds its length less one lap
+    s.full = static_cast<int>((length - stock + step - 1) / step);
+    s.remainder = length - static_cast<mm>(s.full) * step;
+    return s;
+}
+
+std::string metres(mm length) {
+    char buf[48];
+    const bool neg = length < 0;
+    const long long a = neg ? -length : length;
+    if (a % 10 == 0)
+        std::snprintf(buf, sizeof buf, "%s%lld.%02lld", neg ? "-" : "", a / 1000, (a % 1000) / 10);
+    else
+        std::snprintf(buf, sizeof buf, "%s%lld.%03lld", neg ? "-" : "", a / 1000, a % 1000);
+    return buf;
+}
+
+std::string describe(const Pattern& pattern) {
+    std::string s;
+    for (const auto& [len, times] : pattern.cuts) {
+        if (!s.empty()) s += " + ";
+        s += std::to_string(times) + " \xC3\x97 " + metres(len);  // ×
+    }
+    return s;
+}
+
+std::string check(const std::vector<Piece>& pieces, const Settings& s) {
+    std::vector<std::string> faults;
+    auto add = [&](std::string f) {
+        if (faults.size() < 20 && std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(std::move(f));
+    };
+    if (s.stock < 1000 || s.stock > max_length)
+        add("طول السيخ التجاري يجب أن يكون بين 1 م و 1000 م.");
+    if (s.lap_diameters < 0 || s.lap_diameters > 1000)
+        add("طول الوصلة يجب أن يكون بين 0 و 1000 قطر.");
+    if (s.kerf < 0 || s.kerf > 100)
+        add("فاقد القص يجب أن يكون بين 0 و 100 مم لكل قطع.");
+    if (s.keep_offcut < 0 || s.keep_offcut > max_length)
+        add("أقصر بقية تحفظ يجب أن تكون بين 0 و 1000 م.");
+    if (!(s.seconds_per_diameter > 0) || s.seconds_per_diameter > 3600)
+        add("مهلة البحث لكل قطر يجب أن تكون بين 0 و 3600 ثانية.");
+    if (pieces.empty()) add("لا توجد قطع للقص.");
+    wide total = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& p = pieces[k];
+        const std::string where = " (" + (p.source.empty() ? "القطعة " + std::to_string(k + 1) : p.source) + ")";
+        bool ok = true;
+        if (p.diameter_mm <= 0 || p.diameter_mm > 100) { add("القطر يجب أن يكون بين 1 و 100 مم" + where + "."); ok = false; }
+        if (p.length <= 0) { add("طول القطعة يجب أن يكون أكبر من صفر" + where + "."); ok = false; }
+        else if (p.length > max_length) { add("طول القطعة أكبر من 1000 م" + where + "."); ok = false; }
+        if (p.count <= 0) { add("عدد القطع يجب أن يكون 1 على الأقل" + where + "."); ok = false; }
+        else if (p.count > max_count) { add("عدد القطع أكبر من مليار" + where + "."); ok = false; }
+        if (!ok || s.stock < 1000 || s.stock > max_length || s.lap_diameters < 0 || s.lap_diameters > 1000) continue;
+        const mm lap = static_cast<mm>(s.lap_diameters) * p.diameter_mm;
+        if (p.length > s.stock && lap >= s.stock) {
+            add("طول الوصلة للقطر " + utf8_diameter(p.diameter_mm) + " (" + metres(lap) +
+                " م) لا يقل عن طول السيخ التجاري: لا يمكن وصل قطعة أطول من السيخ" + where + ".");
+            continue;
+        }
+        const Split sp = split(p.length, s.stock, lap);
+        total += static_cast<wide>(p.count) * (sp.full + 1);
+    }
+    if (total > max_bars) add("الكمية أكبر من أن تحسب: أكثر من مليون مليون سيخ.");
+    std::string out;
+    for (const auto& f : faults) { if (!out.empty()) out += '\n'; out += f; }
+    return out;
+}
+
+namespace {
+
+Result run(const std::vector<Piece>& pieces, const Settings& settings, const Control& control, bool search) {
+    Result result;
+    result.error = check(pieces, settings);
+    if (!result.error.empty()) return result;
+
+    std::map<int, std::vector<const Piece*>> by_diameter;
+    for (const Piece& p : pieces) by_diameter[p.diameter_mm].push_back(&p);
+    const double n = static_cast<double>(by_diameter.size());
+    std::size_t index = 0;
+    for (const auto& [dia, list] : by_diameter) {
+        if (control.cancel && control.cancel->load()) { result.cancelled = true; return result; }
+        const mm lap = static_cast<mm>(settings.lap_diameters) * dia;
+        DiameterPlan dp;
+        dp.diameter_mm = dia;
+        std::map<mm, long long, std::greater<>> demand;
+        std::map<mm, long long> splits;
+        for (const Piece* p : list) {
+            dp.pieces += p->count;
+            const Split sp = split(p->length, settings.stock, lap);
+            if (sp.full > 0) {
+                splits[p->length] += p->count;
+                demand[settings.stock] += p->count * sp.full;
+            }
+            demand[sp.remainder] += p->count;
+            dp.piece_length += p->count * (p->length + sp.full * lap);
+        }
+        for (const auto& [len, count] : splits) {
+            Split sp = split(len, settings.stock, lap);
+            sp.count = count;
+            dp.splits.push_back(sp);
+        }
+        Problem prob;
+        prob.stock = settings.stock;
+        prob.kerf = settings.kerf;
+        for (const auto& [len, count] : demand) { prob.length.push_back(len); prob.demand.push_back(count); }
+
+        Stop stop;
+        stop.cancel = control.cancel;
+        stop.deadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(settings.seconds_per_diameter * 1e6));
+        std::function<void(double)> inner;
+        if (control.progress)
+            inner = [&, index](double f) { control.progress((static_cast<double>(index) + f) / n); };
+        Solved solved = solve(prob, search, stop, inner);
+        if (solved.cancelled || (control.cancel && control.cancel->load())) { result.cancelled = true; return result; }
+
+        dp.lower_bound = solved.bound;
+        std::map<mm, long long, std::greater<>> kept;
+        for (const auto& [col, bars] : solved.packing) {
+            Pattern pat;
+            pat.bars = bars;
+            mm used = 0;
+            long long cuts = 0;
+            for (const auto& [i, t] : col) {
+                pat.cuts.push_back({prob.length[static_cast<std::size_t>(i)], static_cast<int>(t)});
+                used += prob.length[static_cast<std::size_t>(i)] * t;
+                cuts += t;
+            }
+            std::sort(pat.cuts.begin(), pat.cuts.end(), std::greater<>());
+            const mm left = settings.stock - used;
+            pat.offcut = std::max<mm>(0, left - static_cast<mm>(cuts) * settings.kerf);
+            dp.cut_loss += (left - pat.offcut) * bars;
+            dp.bars += bars;
+            if (pat.offcut > 0 && pat.offcut >= settings.keep_offcut) kept[pat.offcut] += bars;
+            dp.patterns.push_back(std::move(pat));
+        }
+        std::stable_sort(dp.patterns.begin(), dp.patterns.end(), [](const Pattern& a, const Pattern& b) {
+            if (a.bars != b.bars) return a.bars > b.bars;
+            return a.cuts > b.cuts;
+        });
+        for (const auto& [len, count] : kept) {
+            dp.kept_by_length.push_back({len, count});
+            dp.kept_count += count;
+            dp.kept_length += len * count;
+            for (long long k = 0; k < count && dp.offcuts_kept.size() < max_listed_offcuts; ++k)
+                dp.offcuts_kept.push_back(len);
+        }
+        dp.bought = dp.bars * settings.stock;
+        dp.waste = dp.bought - dp.piece_length - dp.kept_length;
+        dp.proven = dp.bars == dp.lower_bound;
+        dp.mass_kg = static_cast<double>(dp.bought) / 1000.0 * slab_unit_weight(dia / 10.0, slab_divisor);
+        result.plan.diameters.push_back(std::move(dp));
+        ++index;
+        if (control.progress) control.progress(static_cast<double>(index) / n);
+    }
+    return result;
+}
+
+}  // namespace
+
+Result plan(const std::vector<Piece>& pieces, const Settings& settings, const Control& control) {
+    return run(pieces, settings, control, true);
+}
+
+Result first_fit_decreasing(const std::vector<Piece>& pieces, const Settings& settings) {
+    return run(pieces, settings, {}, false);
+}
+
+}  // namespace cutting

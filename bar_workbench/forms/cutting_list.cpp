@@ -63,17 +63,7 @@ cutting_list::Planner planner;
 QString u(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string s8(const QString& s) { return s.toUtf8().toStdString(); }
 
-// Metres of a length in millimetres: two decimals, three where the
-// millimetres need them (5.25, 5.255).
-std::string metres(mm v) {
-    const bool negative = v < 0;
-    const unsigned long long a = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    const unsigned long long whole = a / 1000, frac = a % 1000;
-    char buf[48];
-    if (frac % 10 == 0) std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative ? "-" : "", whole, frac / 10);
-    else std::snprintf(buf, sizeof buf, "%s%llu.%03llu", negative ? "-" : "", whole, frac);
-    return buf;
-}
+using cutting::metres;
 QString qmetres(mm v) { return u(metres(v)); }
 
 // The stock length in its shortest text: 12, 12.5.
@@ -248,25 +238,20 @@ void fill(QTableWidget* grid, const std::vector<csv::Row>& rows, bool total) {
     }
 }
 
-// Per diameter: what the plan buys and what it weighs, in hundredths of kg.
-long long mass_hundredths(const cutting::DiameterPlan& d, mm stock) {
-    const double unit = slab_unit_weight(d.diameter_mm / 10.0, slab_divisor);
-    return hundredths(static_cast<double>(d.bars) * (static_cast<double>(stock) / 1000) * unit);
-}
+// Per diameter: what the bars bought weigh, in hundredths of kg.
+long long mass_hundredths(const cutting::DiameterPlan& d) { return hundredths(d.mass_kg); }
 long long tonne_hundredths(long long kg_hundredths) { return std::llround(static_cast<double>(kg_hundredths) / 1000); }
 
-std::string cuts_text(const cutting::Pattern& p) {
-    std::string t;
-    for (const auto& [length, times] : p.cuts) {
-        if (!t.empty()) t += " + ";
-        t += std::to_string(times) + " × " + metres(length);
-    }
-    return t;
-}
+std::string cuts_text(const cutting::Pattern& p) { return cutting::describe(p); }
 
-std::string lengths_text(const std::vector<mm>& lengths) {
+// The offcuts kept, longest first: "7.72 ، 4 × 1.30".
+std::string kept_text(const cutting::DiameterPlan& d) {
     std::string t;
-    for (mm l : lengths) t += (t.empty() ? "" : " ، ") + metres(l);
+    for (const auto& [length, count] : d.kept_by_length) {
+        if (!t.empty()) t += " ، ";
+        if (count > 1) t += std::to_string(count) + " × ";
+        t += metres(length);
+    }
     return t;
 }
 
@@ -408,7 +393,7 @@ CuttingListDialog::CuttingListDialog(const slabfile::Snapshot& records, std::fun
     order_ = new QPlainTextEdit(this);
     order_->setObjectName("order");
     order_->setGeometry(px(120), px(7800), px(4320), px(1620));
-    order_->setFont(box.font());
+    order_->setFont(small.font());
     order_->setReadOnly(true);
 
     timer_ = new QTimer(this);
@@ -427,7 +412,11 @@ CuttingListDialog::CuttingListDialog(const slabfile::Snapshot& records, std::fun
     formkit::set_text(w("txtlap"), QString::number(remembered("lap_diameters", defaults.lap_diameters, 0, 200)));
     formkit::set_text(w("txtkerf"), QString::number(remembered("kerf_mm", defaults.kerf, 0, 100)));
     formkit::set_text(w("txtoffcut"), qmetres(remembered("offcut_mm", defaults.keep_offcut, 0, 1000000)));
-    for (const SettingBox& s : setting_boxes) formkit::on_change(edit(s.name), [this] { forget_plan(); });
+    for (const SettingBox& s : setting_boxes)
+        formkit::on_change(edit(s.name), [this] {
+            forget_plan();
+            show_splits();
+        });
 
     // The records of all.rnf, or why there are none.
     using slabfile::Snapshot;
@@ -499,8 +488,9 @@ void CuttingListDialog::add_pieces(std::vector<CutPiece> more) {
     std::vector<csv::Row> rows{{"المصدر", "القطر ( مم )", "الطول ( م )", "العدد", "التقسيم"}};
     for (const CutPiece& p : pieces_)
         rows.push_back({s8(p.source), std::to_string(p.piece.diameter_mm), metres(p.piece.length),
-                        std::to_string(p.piece.count), s8(split_text(p.piece))});
+                        std::to_string(p.piece.count), {}});
     fill(pieces_table_, rows, false);
+    show_splits();
     formkit::set_text(label("lblpieces"), QString("عدد السطور : %1 ، عدد القطع : %2").arg(pieces_.size()).arg(count));
     show_notes();
 }
@@ -716,24 +706,25 @@ void CuttingListDialog::forget_plan() {
     if (had) {
         progress_->setValue(0);
         formkit::set_text(label("lblstatus"), "تغيرت القطع او الاعدادات : احسب الخطة من جديد");
-        add_pieces({});  // the splits of the old plan go
     }
 }
 
-QString CuttingListDialog::split_text(const cutting::Piece& p) const {
-    if (!plan_) return {};
-    for (const cutting::DiameterPlan& d : plan_->diameters) {
-        if (d.diameter_mm != p.diameter_mm) continue;
-        for (const cutting::Split& s : d.splits) {
-            if (s.length != p.length) continue;
-            QString t = qmetres(s.length) + " = ";
-            t += s.full == 1 ? qmetres(planned_with_.stock)
-                             : QString::number(s.full) + " × " + qmetres(planned_with_.stock);
-            if (s.remainder > 0) t += " + " + qmetres(s.remainder);
-            return t + " ، وصلة " + qmetres(s.lap);
-        }
-    }
-    return {};
+// "13.50 = 12.00 + 2.14 ، وصلة 0.64"; nothing for a piece that is not split.
+QString split_text(const cutting::Piece& p, const cutting::Settings& s) {
+    if (p.length <= s.stock) return {};
+    const cutting::Split split = cutting::split(p.length, s.stock, static_cast<mm>(p.diameter_mm) * s.lap_diameters);
+    if (split.full == 0) return {};
+    QString t = qmetres(split.length) + " = ";
+    t += split.full == 1 ? qmetres(s.stock) : QString::number(split.full) + " × " + qmetres(s.stock);
+    if (split.remainder > 0) t += " + " + qmetres(split.remainder);
+    return t + " ، وصلة " + qmetres(split.lap);
+}
+
+void CuttingListDialog::show_splits() {
+    const std::optional<cutting::Settings> s = read_settings(false);
+    for (int r = 0; r < pieces_table_->rowCount() && r < static_cast<int>(pieces_.size()); ++r)
+        if (QTableWidgetItem* item = pieces_table_->item(r, 4))
+            item->setText(s ? split_text(pieces_[static_cast<std::size_t>(r)].piece, *s) : QString());
 }
 
 namespace {
@@ -744,20 +735,20 @@ struct Sums {
     bool proven = true;
 };
 
-std::vector<csv::Row> result_rows(const cutting::Plan& plan, mm stock) {
+std::vector<csv::Row> result_rows(const cutting::Plan& plan) {
     std::vector<csv::Row> rows{{"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "الحد الأدنى",
                                 "الأقل مثبت", "الوزن ( كجم )", "الوزن ( طن )", "الفاقد ( م )", "الفاقد %",
                                 "البواقى المحفوظة", "أطوالها ( م )"}};
     Sums t;
     auto yes = [](bool b) { return std::string(b ? "نعم" : "لا"); };
     for (const cutting::DiameterPlan& d : plan.diameters) {
-        const mm bought = static_cast<mm>(d.bars) * stock;
-        const long long kg = mass_hundredths(d, stock);
+        const mm bought = d.bought;
+        const long long kg = mass_hundredths(d);
         rows.push_back({std::to_string(d.diameter_mm), std::to_string(d.pieces), metres(d.piece_length),
                         std::to_string(d.bars), std::to_string(d.lower_bound), yes(d.proven),
                         slabcalc::hundredths_text(kg), slabcalc::hundredths_text(tonne_hundredths(kg)),
                         metres(d.waste), percent(bought ? 100.0 * d.waste / bought : 0),
-                        std::to_string(d.offcuts_kept.size()), lengths_text(d.offcuts_kept)});
+                        std::to_string(d.kept_count), kept_text(d)});
         t.pieces += d.pieces;
         t.length += d.piece_length;
         t.bars += d.bars;
@@ -766,7 +757,7 @@ std::vector<csv::Row> result_rows(const cutting::Plan& plan, mm stock) {
         t.kg += kg;
         t.waste += d.waste;
         t.bought += bought;
-        t.offcuts += static_cast<long long>(d.offcuts_kept.size());
+        t.offcuts += d.kept_count;
     }
     rows.push_back({"الاجمالى", std::to_string(t.pieces), metres(t.length), std::to_string(t.bars),
                     std::to_string(t.bound), yes(t.proven), slabcalc::hundredths_text(t.kg),
@@ -784,10 +775,11 @@ std::vector<csv::Row> pattern_rows(const cutting::Plan& plan) {
 }
 
 std::vector<csv::Row> split_rows(const cutting::Plan& plan, mm stock) {
-    std::vector<csv::Row> rows{{"القطر ( مم )", "طول القطعة ( م )", "أسياخ كاملة", "الباقى ( م )", "الوصلة ( م )"}};
+    std::vector<csv::Row> rows{
+        {"القطر ( مم )", "طول القطعة ( م )", "العدد", "أسياخ كاملة", "الباقى ( م )", "الوصلة ( م )"}};
     for (const cutting::DiameterPlan& d : plan.diameters)
         for (const cutting::Split& s : d.splits)
-            rows.push_back({std::to_string(d.diameter_mm), metres(s.length),
+            rows.push_back({std::to_string(d.diameter_mm), metres(s.length), std::to_string(s.count),
                             std::to_string(s.full) + " × " + metres(stock), metres(s.remainder), metres(s.lap)});
     return rows;
 }
@@ -797,7 +789,7 @@ std::vector<std::string> order_lines(const cutting::Plan& plan, mm stock) {
     std::vector<std::string> lines;
     for (const cutting::DiameterPlan& d : plan.diameters)
         lines.push_back(std::to_string(d.bars) + " Ø" + std::to_string(d.diameter_mm) + " × " + short_metres(stock) +
-                        " m = " + slabcalc::hundredths_text(tonne_hundredths(mass_hundredths(d, stock))) + " t");
+                        " m = " + slabcalc::hundredths_text(tonne_hundredths(mass_hundredths(d))) + " t");
     return lines;
 }
 
@@ -805,7 +797,7 @@ std::vector<std::string> order_lines(const cutting::Plan& plan, mm stock) {
 
 std::vector<csv::Row> CuttingListDialog::plan_rows() const {
     if (!plan_) return {};
-    std::vector<csv::Row> rows = result_rows(*plan_, planned_with_.stock);
+    std::vector<csv::Row> rows = result_rows(*plan_);
     rows.push_back({});
     for (csv::Row& r : pattern_rows(*plan_)) rows.push_back(std::move(r));
     if (std::vector<csv::Row> splits = split_rows(*plan_, planned_with_.stock); splits.size() > 1) {
@@ -820,19 +812,18 @@ std::vector<csv::Row> CuttingListDialog::plan_rows() const {
 void CuttingListDialog::show_plan() {
     if (!plan_) return;
     const mm stock = planned_with_.stock;
-    fill(results_, result_rows(*plan_, stock), true);
+    fill(results_, result_rows(*plan_), true);
     QStringList lines;
     for (const cutting::DiameterPlan& d : plan_->diameters) {
         lines << QString("القطر %1 مم : %2 سيخاً ، الحد الأدنى %3").arg(d.diameter_mm).arg(d.bars).arg(d.lower_bound);
         for (const cutting::Pattern& p : d.patterns)
             lines << QString("    %1 سيخ : %2 ، الباقى %3").arg(p.bars).arg(u(cuts_text(p)), qmetres(p.offcut));
-        if (!d.offcuts_kept.empty()) lines << "    البواقى المحفوظة : " + u(lengths_text(d.offcuts_kept));
+        if (d.kept_count > 0) lines << "    البواقى المحفوظة : " + u(kept_text(d));
     }
     patterns_->setPlainText(lines.join("\n"));
     QStringList order;
     for (const std::string& line : order_lines(*plan_, stock)) order << left_to_right + u(line);
     order_->setPlainText(order.join("\n"));
-    add_pieces({});  // the splits
     long long bars = 0, bound = 0;
     for (const cutting::DiameterPlan& d : plan_->diameters) {
         bars += d.bars;
@@ -851,7 +842,7 @@ PrintSheet CuttingListDialog::sheet() const {
     if (!plan_) return s;
     const cutting::Settings& c = planned_with_;
     // The offcuts' lengths as lines: a page is narrower than the dialog.
-    std::vector<csv::Row> results = result_rows(*plan_, c.stock);
+    std::vector<csv::Row> results = result_rows(*plan_);
     for (csv::Row& r : results) r.pop_back();
     s.parts.push_back({{QString("طول السيخ التجارى %1 م ، الوصلة %2 قطراً ، فاقد القطع %3 مم ، أقصر باقٍ يحفظ %4 م")
                             .arg(qmetres(c.stock))
@@ -863,8 +854,7 @@ PrintSheet CuttingListDialog::sheet() const {
                        true});
     PrintSheet::Part kept{{"البواقى المحفوظة :"}, {}, false};
     for (const cutting::DiameterPlan& d : plan_->diameters)
-        if (!d.offcuts_kept.empty())
-            kept.lines << QString("القطر %1 مم : %2").arg(d.diameter_mm).arg(u(lengths_text(d.offcuts_kept)));
+        if (d.kept_count > 0) kept.lines << QString("القطر %1 مم : %2").arg(d.diameter_mm).arg(u(kept_text(d)));
     if (kept.lines.size() > 1) s.parts.push_back(std::move(kept));
     s.parts.push_back({{"طرق القص :"}, pattern_rows(*plan_), false});
     if (std::vector<csv::Row> splits = split_rows(*plan_, c.stock); splits.size() > 1)

@@ -96,7 +96,7 @@ private:
     void show_notes();
     std::optional<cutting::Settings> read_settings(bool tell);
     void remember_settings();
-    QString split_text(const cutting::Piece& p) const;
+    void show_splits();  // by the settings shown, when they read
 
     std::function<const BeamForm*()> beam_;
     int beams_added_ = 0;

@@ -198,7 +198,14 @@ private slots:
             // What is bought is what is cut, kept or wasted.
             const double waste = cell(results, r, 8).toDouble();
             double kept = 0;
-            for (const QString& l : cell(results, r, 11).split(" ، ", Qt::SkipEmptyParts)) kept += l.toDouble();
+            long long offcuts = 0;
+            for (const QString& l : cell(results, r, 11).split(" ، ", Qt::SkipEmptyParts)) {
+                const QStringList times = l.split(" × ");
+                const long long n = times.size() == 2 ? times[0].toLongLong() : 1;
+                offcuts += n;
+                kept += n * times.last().toDouble();
+            }
+            QCOMPARE(cell(results, r, 10), QString::number(offcuts));
             QVERIFY(std::fabs(bars * 12.0 - (QString(rows[r].length).toDouble() + waste + kept)) < 0.005);
         }
         QCOMPARE(cell(results, 4, 0), QString("الاجمالى"));
@@ -322,7 +329,8 @@ private slots:
         formtest::InTempDir dir;
         Vardel v;
         CuttingListDialog* d = open_list(v);
-        vtest::put_file("\xEF\xBB\xBF" "القطر,الطول,العدد,العلامة\r\n16,5.25,10,B1\r\n12,abc,3\r\n8;3.15;4\r\n",
+        // Semicolons, a heading, Arabic digits in the last row.
+        vtest::put_file("\xEF\xBB\xBF" "القطر;الطول;العدد;العلامة\r\n16;5.25;10;B1\r\n12;abc;3\r\n٨;3.15;٤\r\n",
                         "جدول.csv");
         {
             OpenChooser chooser(dir.file("جدول.csv"));

@@ -152,7 +152,7 @@ struct SettingBox {
 };
 const SettingBox setting_boxes[] = {
     {"txtstock", "طول السيخ التجارى", "اكتب طولاً بالمتر من 1 إلى 1000", 1, 1000, false},
-    {"txtlap", "طول الوصلة", "اكتب عدداً صحيحاً من الأقطار من 0 إلى 200", 0, 200, true},
+    {"txtlap", "طول الوصلة", "اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000", 0, 1000, true},
     {"txtkerf", "فاقد القطع", "اكتب عدداً صحيحاً من المليمترات من 0 إلى 100", 0, 100, true},
     {"txtoffcut", "أقصر باقٍ يحفظ", "اكتب طولاً بالمتر من 0 إلى 1000", 0, 1000, false},
 };
@@ -409,7 +409,7 @@ CuttingListDialog::CuttingListDialog(const slabfile::Snapshot& records, std::fun
     };
     const cutting::Settings defaults;
     formkit::set_text(w("txtstock"), qmetres(remembered("stock_mm", defaults.stock, 1000, 1000000)));
-    formkit::set_text(w("txtlap"), QString::number(remembered("lap_diameters", defaults.lap_diameters, 0, 200)));
+    formkit::set_text(w("txtlap"), QString::number(remembered("lap_diameters", defaults.lap_diameters, 0, 1000)));
     formkit::set_text(w("txtkerf"), QString::number(remembered("kerf_mm", defaults.kerf, 0, 100)));
     formkit::set_text(w("txtoffcut"), qmetres(remembered("offcut_mm", defaults.keep_offcut, 0, 1000000)));
     for (const SettingBox& s : setting_boxes)

@@ -1,7 +1,7 @@
 #include "cutting_list.h"
 
-#include "bar_unit_weight.h"
 #include "beam_form.h"
+#include "caption_fit.h"
 #include "events.h"
 #include "numtext.h"
 #include "platform.h"
@@ -171,8 +171,8 @@ std::vector<Ctl> table() {
                      .w = 1020, .h = 405, .font = box, .align = Align::Center});
     }
     t.push_back({.name = "lblrule", .kind = Kind::Label, .x = 120, .y = 1080, .w = 13260, .h = 330,
-                 .caption = "من كل بلاطة : الفرش عدد الاسياخ × الطول سيخاً ( يقرب لأعلى ) بطول سيخ الفرش ، "
-                            "والغطاء عدد الاسياخ × العرض سيخاً بطول سيخ الغطاء ، كما يحسب وزنها",
+                 .caption = "من كل بلاطة كما يحسب وزنها : الفرش عدد الاسياخ × الطول سيخاً ( يقرب لأعلى ) "
+                            "بطول سيخ الفرش ، والغطاء عدد الاسياخ × العرض بطول سيخ الغطاء",
                  .font = small});
     // Right to left: the first button stands on the right.
     t.push_back({.name = "cmdbeam", .kind = Kind::Button, .x = 10380, .y = 3900, .w = 3000, .h = 450,
@@ -361,6 +361,8 @@ CuttingListDialog::CuttingListDialog(const slabfile::Snapshot& records, std::fun
     setWindowTitle(title);
     formkit::style_dialog(this, 13500, 10140);
     build(table());
+    // The faces found for Times New Roman are wider on some systems.
+    fit_captions(this);
 
     pieces_table_ = make_table(this, "pieces", 4560, 1440, 8820, 2400);
     fill(pieces_table_, {{"المصدر", "القطر ( مم )", "الطول ( م )", "العدد", "التقسيم"}}, false);

@@ -147,6 +147,18 @@ private slots:
         formtest::activate(d);
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(!vtest::open_dialog("cuttinglist"));
+
+        // Without the slab form and all.rnf the list opens all the same, for
+        // the beam and schedule files, and says why it has no slabs.
+        v.click("cmdexit");
+        QFile::remove("all.rnf");
+        formtest::Messages messages;
+        d = open_list(v);
+        QVERIFY(d);
+        QVERIFY(messages.seen.isEmpty());
+        QVERIFY(piece_lines(d).isEmpty());
+        QCOMPARE(notes(d), QString("لا توجد بلاطات : الملف all.rnf غير موجود فى المجلد الحالى"));
+        QVERIFY(!QFile::exists("all.rnf"));
     }
 
     // Every slab record, the one shown as its boxes show it, counted as the
@@ -259,8 +271,10 @@ private slots:
         vardel::reports::set_print_setup({});
         QCOMPARE(messages.seen.size(), 0);
         QVERIFY(vtest::file_bytes(pdf).startsWith("%PDF"));
-        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty())
+        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty()) {
             QFile::copy(pdf, QString::fromLocal8Bit(shots) + "/cuttinglist.pdf");
+            formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-split.png");
+        }
 
         const vardel::PrintSheet sheet = d->sheet();
         QCOMPARE(sheet.title, QString("قائمة القص وطلب الحديد"));

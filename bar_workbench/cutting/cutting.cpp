@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <numeric>
 #include <set>
@@ -125,8 +126,24 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     Priced out;
     if (g == 0) return out;
     const mm units = cap / g;
+    // A length that may repeat freely is never needed when a length no
+    // longer that may also repeat freely is worth as much.
+    std::vector<bool> dominated(rows.size(), false);
+    {
+        std::vector<std::size_t> by_weight;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (y[r] > 1e-12 && std::min<long long>(d[rows[r]], units / (p.weight(rows[r]) / g)) == units / (p.weight(rows[r]) / g))
+                by_weight.push_back(r);
+        std::stable_sort(by_weight.begin(), by_weight.end(),
+                         [&](std::size_t a, std::size_t b) { return p.weight(rows[a]) < p.weight(rows[b]); });
+        double best = -1;
+        for (std::size_t r : by_weight) {
+            if (y[r] <= best) dominated[r] = true;
+            else best = y[r];
+        }
+    }
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (y[r] <= 1e-12) continue;
+        if (y[r] <= 1e-12 || dominated[r]) continue;
         const int i = rows[r];
         const mm w = p.weight(i) / g;
         const long long fit = units / w;
@@ -186,15 +203,17 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
         std::uint64_t* bits = take.data() + s * words;
         const std::size_t w = static_cast<std::size_t>(st.w);
         if (w >= width) continue;
+        const double v = st.v;
+        double* fp = f.data();
         if (st.unbounded) {
             for (std::size_t c = w; c < width; ++c) {
-                const double v = f[c - w] + st.v;
-                if (v > f[c] + 1e-12) { f[c] = v; bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
+                const double t = fp[c - w] + v;
+                if (t > fp[c] + 1e-12) { fp[c] = t; bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
             }
         } else {
             for (std::size_t c = width - 1; c >= w; --c) {
-                const double v = f[c - w] + st.v;
-                if (v > f[c] + 1e-12) { f[c] = v; bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
+                const double t = fp[c - w] + v;
+                if (t > fp[c] + 1e-12) { fp[c] = t; bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
                 if (c == w) break;
             }
         }
@@ -225,7 +244,14 @@ struct Relaxation {
     std::vector<std::pair<Column, double>> x;  // patterns of the basis and their bars
     double bound = 0;   // no plan needs fewer bars (continuous)
     bool optimal = false;
+    bool settled = false;  // the rounded-up bound is final
 };
+
+long long ceil_bound(double lb) {
+    if (!(lb > 0)) return 0;
+    // Rounding noise of the simplex never lifts the bound past an integer.
+    return static_cast<long long>(std::ceil(lb - 1e-7 * std::max(1.0, lb)));
+}
 
 class Simplex {
 public:
@@ -235,56 +261,65 @@ public:
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[i] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
+        std::set<std::vector<std::pair<int, long long>>> seen;
+        for (const Column& c : pool_) {
+            auto e = project(c);
+            if (!e.empty() && seen.insert(e).second) local_.push_back(std::move(e));
+        }
     }
 
     Relaxation solve() {
         Relaxation out;
         if (m_ == 0) { out.optimal = true; return out; }
+        const auto t0 = Clock::now();
         start();
         const std::size_t limit = 60 * m_ + 2000;
         std::vector<double> y(m_), u(m_), a(m_);
         for (std::size_t it = 0; it < limit; ++it) {
             if (stop_.now()) break;
             duals(y);
-            // Entering: a surplus whose dual went negative, a pattern of the
-            // pool, or a new pattern priced out.
-            int surplus = -1;
-            for (std::size_t r = 0; r < m_; ++r)
-                if (y[r] < -1e-9) { surplus = static_cast<int>(r); break; }
+            // Entering: the most valuable pattern (the rows are equations:
+            // any pattern less a piece is a pattern, so they give the
+            // optimum of the inequalities, without surplus pivots). Priced
+            // first at duals smoothed towards those of the best bound so
+            // far, which takes far fewer pivots; at the duals themselves
+            // when that finds nothing.
             Col enter;
             bool found = false;
-            if (surplus >= 0) {
-                enter.surplus = surplus;
-                found = true;
-            } else {
-                double best = 1 + 1e-9;
-                for (std::size_t k = 0; k < pool_.size(); ++k) {
-                    const double v = value(project(pool_[k]), y);
-                    if (v > best) { best = v; enter.entries = project(pool_[k]); found = true; }
+            for (int pass = centre_.empty() ? 1 : 0; pass < 2 && !found; ++pass) {
+                std::vector<double> yp(m_);
+                for (std::size_t r = 0; r < m_; ++r)
+                    yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
+                const Priced pr = price(p_, rows_, yp, d_, stop_);
+                double dual = 0;
+                for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
+                if (pr.upper > 0) {
+                    const double lb = dual / std::max(1.0, pr.upper);
+                    out.bound = std::max(out.bound, lb);
+                    if (lb > centre_bound_) { centre_bound_ = lb; centre_ = yp; }
                 }
-                if (!found) {
-                    std::vector<double> yp(m_);
-                    for (std::size_t r = 0; r < m_; ++r) yp[r] = std::max(0.0, y[r]);
-                    const Priced pr = price(p_, rows_, yp, d_, stop_);
-                    double dual = 0;
-                    for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
-                    if (pr.exact || pr.upper > 0) {
-                        const double lb = dual / std::max(1.0, pr.upper);
-                        out.bound = std::max(out.bound, lb);
-                    }
-                    if (pr.value > 1 + 1e-9 && !pr.column.empty()) {
+                if (!pr.column.empty()) {
+                    auto e = project(pr.column);
+                    if (value(e, y) > 1 + 1e-9) {
                         if (known_.insert(pr.column).second) pool_.push_back(pr.column);
-                        enter.entries = project(pr.column);
+                        enter.entries = e;
+                        local_.push_back(enter.entries);
                         found = true;
-                    } else if (pr.exact) {
-                        out.optimal = true;
-                        break;
-                    } else {
-                        break;  // nothing better found, optimality unknown
+                        continue;
                     }
                 }
+                if (pass == 1) out.optimal = pr.exact;  // else: nothing better found, optimality unknown
             }
             if (!found) break;
+            // The bound is settled once the value rounds up to it.
+            {
+                double z = 0;
+                for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
+                if (ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
+                    out.settled = true;
+                    break;
+                }
+            }
             // Direction and ratio test.
             dense(enter, a);
             for (std::size_t r = 0; r < m_; ++r) {
@@ -307,6 +342,7 @@ public:
             basis_[leave] = enter;
             if (++pivots_ % 64 == 0) reinvert();
         }
+        if (std::getenv("CUT_TRACE")) std::fprintf(stderr, "lp m=%zu pivots=%zu optimal=%d settled=%d bound=%.3f t=%.3f\n", m_, pivots_, out.optimal, out.settled, out.bound, std::chrono::duration<double>(Clock::now() - t0).count());
         for (std::size_t r = 0; r < m_; ++r) {
             if (basis_[r].surplus >= 0 || xb_[r] <= 1e-9) continue;
             Column c;
@@ -355,6 +391,7 @@ private:
             xb_[r] = static_cast<double>(d_[i]) / static_cast<double>(t);
             Column c{{i, t}};
             if (known_.insert(c).second) pool_.push_back(c);
+            local_.push_back(basis_[r].entries);
         }
     }
     void duals(std::vector<double>& y) const {
@@ -425,23 +462,56 @@ private:
     std::vector<int> rows_;
     std::map<int, int> row_of_;
     std::size_t m_ = 0;
+    std::vector<std::vector<std::pair<int, long long>>> local_;  // the pool on these rows
     std::vector<Col> basis_;
+    std::vector<double> centre_;  // the duals of the best bound so far
+    double centre_bound_ = 0;
     std::vector<double> inv_;  // basis inverse, row-major
     std::vector<double> xb_;
     std::size_t pivots_ = 0;
 };
 
-long long ceil_bound(double lb) {
-    if (!(lb > 0)) return 0;
-    // Rounding noise of the simplex never lifts the bound past an integer.
-    return static_cast<long long>(std::ceil(lb - 1e-7 * std::max(1.0, lb)));
-}
 
 long long length_bound(const Problem& p) {
     wide total = 0;
     for (int i = 0; i < p.size(); ++i) total += static_cast<wide>(p.weight(i)) * p.demand[static_cast<std::size_t>(i)];
     const wide cap = p.capacity();
     return static_cast<long long>((total + cap - 1) / cap);
+}
+
+// Each bar cut as full as the pieces still asked allow (a knapsack on the
+// lengths), repeated while the demands last: slower than FFD, but it finds
+// the exact fits FFD misses.
+Packing fullest_first(const Problem& p, std::vector<long long> d, const Stop& stop) {
+    Packing out;
+    for (;;) {
+        std::vector<int> rows;
+        std::vector<double> y;
+        for (int i = 0; i < p.size(); ++i)
+            if (d[i] > 0) {
+                rows.push_back(i);
+                y.push_back(static_cast<double>(p.weight(i)) / static_cast<double>(p.capacity()));
+            }
+        if (rows.empty()) break;
+        if (stop.now()) {
+            merge(out, ffd(p, d));
+            break;
+        }
+        const Priced pr = price(p, rows, y, d, stop);
+        if (pr.column.empty()) {
+            merge(out, ffd(p, d));
+            break;
+        }
+        long long k = d[pr.column[0].first] / pr.column[0].second;
+        for (const auto& [i, t] : pr.column) k = std::min(k, d[i] / t);
+        if (k <= 0) {
+            merge(out, ffd(p, d));
+            break;
+        }
+        for (const auto& [i, t] : pr.column) d[i] -= k * t;
+        out[pr.column] += k;
+    }
+    return out;
 }
 
 struct Solved {
@@ -464,17 +534,16 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     std::set<Column> known;
     std::vector<long long> d = p.demand;
     Packing fixed;
-    long long fixed_bars = 0;
-    for (int round = 0;; ++round) {
-        if (stop.now()) break;
-        Simplex lp(p, d, pool, known, stop);
+    auto relax = [&](const std::vector<long long>& dem) {
+        Simplex lp(p, dem, pool, known, stop);
         Relaxation r = lp.solve();
-        if (round == 0) {
-            out.bound = std::max(out.bound, ceil_bound(r.bound));
-            if (progress) progress(0.5);
-            if (best <= out.bound) break;
-        }
         std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        return r;
+    };
+    Relaxation r = relax(d);
+    out.bound = std::max(out.bound, ceil_bound(r.bound));
+    if (progress) progress(0.5);
+    while (best > out.bound && !stop.now()) {
         bool any = false;
         for (const auto& [c, x] : r.x) {
             const long long k = static_cast<long long>(std::floor(x + 1e-9));
@@ -482,17 +551,50 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
             apply(c, k, d, fixed);
             any = true;
         }
-        if (!any && !r.x.empty()) apply(r.x.front().first, 1, d, fixed);
-        if (!any && r.x.empty()) break;
-        fixed_bars = bars_of(fixed);
+        if (any) {
+            r = relax(d);
+        } else {
+            if (r.x.empty()) break;
+            // No pattern reaches a whole bar: one bar of the largest, unless
+            // that leaves a rest whose relaxation already needs more bars
+            // than the bound; then the next few are tried.
+            const long long target = out.bound - bars_of(fixed);
+            std::vector<long long> best_d;
+            Packing best_fixed;
+            Relaxation best_r;
+            long long best_need = -1;
+            const std::size_t tries = std::min<std::size_t>(r.x.size(), 6);
+            for (std::size_t k = 0; k < tries && !stop.now(); ++k) {
+                std::vector<long long> d2 = d;
+                Packing f2 = fixed;
+                apply(r.x[k].first, 1, d2, f2);
+                Relaxation r2 = relax(d2);
+                const long long need = 1 + ceil_bound(r2.bound);
+                if (best_need < 0 || need < best_need) {
+                    best_need = need;
+                    best_d = std::move(d2);
+                    best_fixed = std::move(f2);
+                    best_r = std::move(r2);
+                }
+                if (need <= target) break;
+            }
+            if (best_need < 0) break;
+            d = std::move(best_d);
+            fixed = std::move(best_fixed);
+            r = std::move(best_r);
+        }
+        const long long fixed_bars = bars_of(fixed);
         Packing rest = ffd(p, d);
+        if (bars_of(rest) > 1 && bars_of(rest) <= 400 && fixed_bars + bars_of(rest) < best) {
+            Packing full = fullest_first(p, d, stop);
+            if (bars_of(full) < bars_of(rest)) rest = std::move(full);
+        }
         const long long total = fixed_bars + bars_of(rest);
         if (total < best) {
             best = total;
             out.packing = fixed;
             merge(out.packing, rest);
         }
-        if (best <= out.bound) break;
         bool left = false;
         for (long long v : d) left = left || v > 0;
         if (!left || fixed_bars >= best) break;

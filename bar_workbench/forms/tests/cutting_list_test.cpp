@@ -421,6 +421,27 @@ private slots:
         d->close();
         QVERIFY(!vtest::open_dialog("cuttinglist"));
         QVERIFY(saw_cancel);
+
+        // The engine itself, on a schedule of thousands of pieces, stopped
+        // by the same button.
+        vardel::cutting_list::set_planner({});
+        QByteArray schedule;
+        for (int i = 0; i < 300; ++i)
+            schedule += "16," + QByteArray::number(0.5 + i * 0.0137, 'f', 3) + "," + QByteArray::number(10 + i % 7) + "\n";
+        vtest::put_file(schedule, "big.csv");
+        d = open_list(v);
+        formtest::click(d->w("cmdclear"));
+        OpenChooser chooser(dir.file("big.csv"));
+        formtest::click(d->w("cmdimport"));
+        QCOMPARE(piece_lines(d).size(), 300);
+        formtest::click(d->w("cmdplan"));
+        formtest::click(d->w("cmdcancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!d->running(), 60000);
+        QCOMPARE(formtest::text(d->w("lblstatus")), QString("أوقف الحساب : لا خطة"));
+        QVERIFY(!d->plan());
+        plan(d);
+        QVERIFY(d->plan());
+        QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 2);
     }
 
     void settingsAreRememberedBetweenRuns() {

@@ -175,19 +175,21 @@ std::vector<Ctl> table() {
                             "بطول سيخ الفرش ، والغطاء عدد الاسياخ × العرض بطول سيخ الغطاء",
                  .font = small});
     // Right to left: the first button stands on the right.
-    t.push_back({.name = "cmdbeam", .kind = Kind::Button, .x = 10380, .y = 3900, .w = 3000, .h = 450,
+    t.push_back({.name = "cmdslabs", .kind = Kind::Button, .x = 10680, .y = 3900, .w = 2700, .h = 450,
+                 .caption = "قراءة البلاطات من جديد"});
+    t.push_back({.name = "cmdbeam", .kind = Kind::Button, .x = 7860, .y = 3900, .w = 2700, .h = 450,
                  .caption = "إضافة الكمرة المفتوحة"});
-    t.push_back({.name = "cmdimport", .kind = Kind::Button, .x = 7260, .y = 3900, .w = 3000, .h = 450,
+    t.push_back({.name = "cmdimport", .kind = Kind::Button, .x = 5040, .y = 3900, .w = 2700, .h = 450,
                  .caption = "استيراد من ملف CSV..."});
-    t.push_back({.name = "cmdclear", .kind = Kind::Button, .x = 5340, .y = 3900, .w = 1800, .h = 450,
+    t.push_back({.name = "cmdclear", .kind = Kind::Button, .x = 3120, .y = 3900, .w = 1800, .h = 450,
                  .caption = "مسح القائمة"});
-    t.push_back({.name = "lblpieces", .kind = Kind::Label, .x = 120, .y = 3960, .w = 5100, .h = 330,
-                 .font = small});
     t.push_back({.name = "cmdplan", .kind = Kind::Button, .x = 11280, .y = 4500, .w = 2100, .h = 450,
                  .caption = "احسب خطة القص"});
     t.push_back({.name = "cmdcancel", .kind = Kind::Button, .x = 120, .y = 4500, .w = 1800, .h = 450,
                  .caption = "إيقاف الحساب", .enabled = false});
-    t.push_back({.name = "lblstatus", .kind = Kind::Label, .x = 120, .y = 5010, .w = 13260, .h = 330,
+    t.push_back({.name = "lblstatus", .kind = Kind::Label, .x = 5040, .y = 5010, .w = 8340, .h = 330,
+                 .font = small});
+    t.push_back({.name = "lblpieces", .kind = Kind::Label, .x = 120, .y = 5010, .w = 4800, .h = 330,
                  .font = small});
     t.push_back({.name = "cmdcopy", .kind = Kind::Button, .x = 11580, .y = 9540, .w = 1800, .h = 495,
                  .caption = "نسخ الخطة", .enabled = false});
@@ -354,9 +356,9 @@ struct CuttingListDialog::Job {
     std::thread thread;
 };
 
-CuttingListDialog::CuttingListDialog(const slabfile::Snapshot& records, std::function<const BeamForm*()> beam,
-                                     QWidget* parent)
-    : formkit::Form(parent), beam_(std::move(beam)) {
+CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records,
+                                     std::function<const BeamForm*()> beam, QWidget* parent)
+    : formkit::Form(parent), records_(std::move(records)), beam_(std::move(beam)) {
     setObjectName("cuttinglist");
     setWindowTitle(title);
     formkit::style_dialog(this, 13500, 10140);
@@ -420,23 +422,12 @@ CuttingListDialog::CuttingListDialog(const slabfile::Snapshot& records, std::fun
             show_splits();
         });
 
-    // The records of all.rnf, or why there are none.
-    using slabfile::Snapshot;
-    switch (records.result) {
-    case Snapshot::Read: add_pieces(slab_pieces(records.records, notes_)); break;
-    case Snapshot::Missing: notes_ << "لا توجد بلاطات : الملف all.rnf غير موجود فى المجلد الحالى"; break;
-    case Snapshot::TooLarge: notes_ << "ملف البلاطات all.rnf اكبر من ان يقرأ كله"; break;
-    case Snapshot::Unreadable:
-        notes_ << QString("تعذرت القراءة من ملف البلاطات all.rnf") +
-                      (records.error == EACCES || records.error == EPERM ? " : لا يسمح بقراءته" : "");
-        break;
-    }
-    add_pieces({});
+    read_records();
 
     tab_order({"txtstock", "txtlap", "txtkerf", "txtoffcut"});
     QWidget::setTabOrder(w("txtoffcut"), pieces_table_);
-    QWidget::setTabOrder(pieces_table_, w("cmdbeam"));
-    tab_order({"cmdbeam", "cmdimport", "cmdclear", "cmdplan", "cmdcancel"});
+    QWidget::setTabOrder(pieces_table_, w("cmdslabs"));
+    tab_order({"cmdslabs", "cmdbeam", "cmdimport", "cmdclear", "cmdplan", "cmdcancel"});
     QWidget::setTabOrder(w("cmdcancel"), results_);
     QWidget::setTabOrder(results_, patterns_);
     QWidget::setTabOrder(patterns_, order_);
@@ -444,6 +435,7 @@ CuttingListDialog::CuttingListDialog(const slabfile::Snapshot& records, std::fun
     tab_order({"cmdcopy", "cmdsave", "cmdprint", "cmdclose"});
     QWidget::setTabOrder(w("cmdclose"), notes_box_);
 
+    formkit::on_click(button("cmdslabs"), [this] { read_records(); });
     formkit::on_click(button("cmdbeam"), [this] { add_beam(); });
     formkit::on_click(button("cmdimport"), [this] { import_file(); });
     formkit::on_click(button("cmdclear"), [this] { clear_pieces(); });
@@ -482,6 +474,29 @@ void CuttingListDialog::closeEvent(QCloseEvent* e) {
     formkit::Form::closeEvent(e);
 }
 
+void CuttingListDialog::read_records() {
+    const slabfile::Snapshot records = records_ ? records_() : slabfile::Snapshot{slabfile::Snapshot::Missing};
+    record_notes_.clear();
+    std::vector<CutPiece> slabs;
+    using slabfile::Snapshot;
+    switch (records.result) {
+    case Snapshot::Read: slabs = slab_pieces(records.records, record_notes_); break;
+    case Snapshot::Missing: record_notes_ << "لا توجد بلاطات : الملف all.rnf غير موجود فى المجلد الحالى"; break;
+    case Snapshot::TooLarge: record_notes_ << "ملف البلاطات all.rnf اكبر من ان يقرأ كله"; break;
+    case Snapshot::Unreadable:
+        record_notes_ << QString("تعذرت القراءة من ملف البلاطات all.rnf") +
+                             (records.error == EACCES || records.error == EPERM ? " : لا يسمح بقراءته" : "");
+        break;
+    }
+    // The slabs first, as the file numbers them; then the rest as added.
+    for (CutPiece& p : slabs) p.from_records = true;
+    for (CutPiece& p : pieces_)
+        if (!p.from_records) slabs.push_back(std::move(p));
+    pieces_ = std::move(slabs);
+    forget_plan();
+    add_pieces({});
+}
+
 void CuttingListDialog::add_pieces(std::vector<CutPiece> more) {
     if (!more.empty()) forget_plan();
     for (CutPiece& p : more) pieces_.push_back(std::move(p));
@@ -497,7 +512,10 @@ void CuttingListDialog::add_pieces(std::vector<CutPiece> more) {
     show_notes();
 }
 
-void CuttingListDialog::show_notes() { notes_box_->setPlainText(notes_.isEmpty() ? "لا ملاحظات" : notes_.join("\n")); }
+void CuttingListDialog::show_notes() {
+    const QStringList all = record_notes_ + notes_;
+    notes_box_->setPlainText(all.isEmpty() ? "لا ملاحظات" : all.join("\n"));
+}
 
 void CuttingListDialog::add_beam() {
     const BeamForm* beam = beam_ ? beam_() : nullptr;
@@ -561,6 +579,7 @@ void CuttingListDialog::import_file() {
 
 void CuttingListDialog::clear_pieces() {
     pieces_.clear();
+    record_notes_.clear();
     notes_.clear();
     beams_added_ = 0;
     forget_plan();
@@ -691,7 +710,7 @@ void CuttingListDialog::finish(cutting::Result result) {
 void CuttingListDialog::set_running(bool on) {
     button("cmdplan")->setEnabled(!on);
     button("cmdcancel")->setEnabled(on);
-    for (const char* name : {"cmdbeam", "cmdimport", "cmdclear"}) button(name)->setEnabled(!on);
+    for (const char* name : {"cmdslabs", "cmdbeam", "cmdimport", "cmdclear"}) button(name)->setEnabled(!on);
     for (const SettingBox& s : setting_boxes) edit(s.name)->setReadOnly(on);
     for (const char* name : {"cmdcopy", "cmdsave", "cmdprint"}) button(name)->setEnabled(!on && plan_);
     if (on) progress_->setValue(0);
@@ -864,7 +883,8 @@ PrintSheet CuttingListDialog::sheet() const {
     PrintSheet::Part order{{"طلب الحديد :"}, {}, false};
     for (const std::string& line : order_lines(*plan_, c.stock)) order.lines << left_to_right + u(line);
     s.parts.push_back(std::move(order));
-    if (!notes_.isEmpty()) s.parts.push_back({QStringList{"ملاحظات :"} + notes_, {}, false});
+    if (const QStringList all = record_notes_ + notes_; !all.isEmpty())
+        s.parts.push_back({QStringList{"ملاحظات :"} + all, {}, false});
     return s;
 }
 

@@ -48,6 +48,7 @@ void sheet_document(const PrintSheet& sheet, QTextDocument& doc);
 struct CutPiece {
     cutting::Piece piece;
     QString source;
+    bool from_records = false;
 };
 
 // The slab records as pieces: for each record counted, its bed bars
@@ -61,9 +62,10 @@ std::vector<CutPiece> beam_pieces(const BeamForm& beam, int group, QStringList& 
 class CuttingListDialog : public formkit::Form {
     Q_OBJECT
 public:
-    // `records`: all.rnf as seen (a file not read is said in the notes);
-    // `beam` gives the beam form when it is open.
-    CuttingListDialog(const slabfile::Snapshot& records, std::function<const BeamForm*()> beam, QWidget* parent);
+    // `records` reads all.rnf as seen (a file not read is said in the
+    // notes); `beam` gives the beam form when it is open.
+    CuttingListDialog(std::function<slabfile::Snapshot()> records, std::function<const BeamForm*()> beam,
+                      QWidget* parent);
     ~CuttingListDialog() override;
 
     const std::vector<CutPiece>& pieces() const { return pieces_; }
@@ -82,6 +84,7 @@ protected:
 private:
     struct Job;
 
+    void read_records();  // the slabs' pieces afresh, the others kept
     void add_pieces(std::vector<CutPiece> more);
     void add_beam();
     void import_file();
@@ -98,10 +101,11 @@ private:
     void remember_settings();
     void show_splits();  // by the settings shown, when they read
 
+    std::function<slabfile::Snapshot()> records_;
     std::function<const BeamForm*()> beam_;
     int beams_added_ = 0;
     std::vector<CutPiece> pieces_;
-    QStringList notes_;
+    QStringList record_notes_, notes_;  // notes_: of the beams and files
     std::optional<cutting::Plan> plan_;
     cutting::Settings planned_with_;
     std::unique_ptr<Job> job_;

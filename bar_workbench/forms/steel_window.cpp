@@ -34,7 +34,7 @@ SteelWindow::SteelWindow(QWidget* parent)
       beam_(area_, [] { return new BeamForm(); }),
       summary_([this] { return new SteelSummaryDialog(summary_records_, this); }),
       cutting_([this] {
-          return new CuttingListDialog(records_as_seen(qobject_cast<SlabForm*>(slab_.form())),
+          return new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
                                        [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
       }) {
     setObjectName("Steel");

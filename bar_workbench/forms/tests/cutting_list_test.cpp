@@ -332,6 +332,20 @@ private slots:
         plan(d);
         QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 4);
 
+        // The slabs read afresh come first; the beams stay.
+        v.steel->button_click(4);
+        v.type_example();
+        v.type("Combo4", "5.25");
+        v.type("Combo5", "4.20");
+        formtest::click(d->w("cmdslabs"));
+        QVERIFY(!d->plan());
+        const QStringList lines = piece_lines(d);
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines[0], QString("البلاطة 1 - الفرش | 10 | 5.25 | 25"));
+        QCOMPARE(lines[1], QString("البلاطة 1 - الغطاء | 10 | 4.20 | 20"));
+        QCOMPARE(lines[2], QString("الكمرة 1 - عدل | 16 | 5.88 | 4"));
+        QCOMPARE(notes(d), QString("الكمرة 2 - علوى لم تضف : خانة «عدد الاسياخ» فيها «x» وليس رقماً"));
+
         formtest::click(d->w("cmdclear"));
         QVERIFY(piece_lines(d).isEmpty());
         QVERIFY(!d->plan());

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 
 namespace cutting {
@@ -271,7 +271,6 @@ public:
     Relaxation solve() {
         Relaxation out;
         if (m_ == 0) { out.optimal = true; return out; }
-        const auto t0 = Clock::now();
         start();
         const std::size_t limit = 60 * m_ + 2000;
         std::vector<double> y(m_), u(m_), a(m_);
@@ -342,9 +341,8 @@ public:
             basis_[leave] = enter;
             if (++pivots_ % 64 == 0) reinvert();
         }
-        if (std::getenv("CUT_TRACE")) std::fprintf(stderr, "lp m=%zu pivots=%zu optimal=%d settled=%d bound=%.3f t=%.3f\n", m_, pivots_, out.optimal, out.settled, out.bound, std::chrono::duration<double>(Clock::now() - t0).count());
         for (std::size_t r = 0; r < m_; ++r) {
-            if (basis_[r].surplus >= 0 || xb_[r] <= 1e-9) continue;
+            if (xb_[r] <= 1e-9) continue;
             Column c;
             for (const auto& [row, t] : basis_[r].entries) c.push_back({rows_[row], t});
             out.x.push_back({c, xb_[r]});
@@ -355,7 +353,6 @@ public:
 private:
     struct Col {
         std::vector<std::pair<int, long long>> entries;  // row, times
-        int surplus = -1;
     };
 
     std::vector<std::pair<int, long long>> project(const Column& c) const {
@@ -373,10 +370,8 @@ private:
     }
     void dense(const Col& c, std::vector<double>& a) const {
         std::fill(a.begin(), a.end(), 0.0);
-        if (c.surplus >= 0) a[static_cast<std::size_t>(c.surplus)] = -1;
         for (const auto& [r, t] : c.entries) a[static_cast<std::size_t>(r)] = static_cast<double>(t);
     }
-    double cost(std::size_t r) const { return basis_[r].surplus >= 0 ? 0.0 : 1.0; }
 
     // The pattern of each length alone, as many as fit.
     void start() {
@@ -396,11 +391,9 @@ private:
     }
     void duals(std::vector<double>& y) const {
         std::fill(y.begin(), y.end(), 0.0);
-        for (std::size_t r = 0; r < m_; ++r) {
-            const double c = cost(r);
-            if (c == 0) continue;
+        for (std::size_t r = 0; r < m_; ++r) {  // every pattern costs one bar
             const double* row = &inv_[r * m_];
-            for (std::size_t q = 0; q < m_; ++q) y[q] += c * row[q];
+            for (std::size_t q = 0; q < m_; ++q) y[q] += row[q];
         }
     }
     void pivot(std::size_t leave, const std::vector<double>& u) {
@@ -514,6 +507,70 @@ Packing fullest_first(const Problem& p, std::vector<long long> d, const Stop& st
     return out;
 }
 
+// The pieces left packed into at most `bars` bars by a search bar by bar:
+// the bar of the longest piece left, completed in every way that wastes no
+// more than the slack of `bars` bars allows, fullest first; within a budget
+// of steps. Empty when none was found.
+std::optional<Packing> exact_rest(const Problem& p, std::vector<long long> d, long long bars, const Stop& stop) {
+    const int m = p.size();
+    wide total = 0;
+    long long pieces = 0;
+    for (int i = 0; i < m; ++i) { total += static_cast<wide>(p.weight(i)) * d[i]; pieces += d[i]; }
+    if (pieces == 0) return Packing{};
+    if (bars <= 0 || pieces > 400) return std::nullopt;
+    const wide slack0 = static_cast<wide>(bars) * p.capacity() - total;
+    if (slack0 < 0) return std::nullopt;
+    long long steps = 0;
+    const long long budget = 300000;
+    std::vector<Column> chosen;
+    Column bar;
+    std::function<bool(long long, wide)> next_bar;
+    // Completes `bar` from item j on, `room` left in it.
+    std::function<bool(int, mm, long long, wide)> complete = [&](int j, mm room, long long left, wide slack) -> bool {
+        if (++steps > budget || ((steps & 1023) == 0 && stop.now())) { steps = budget + 1; return false; }
+        while (j < m && (d[j] == 0 || p.weight(j) > room)) ++j;
+        if (j >= m) {
+            if (room > slack) return false;
+            chosen.push_back(bar);
+            if (next_bar(left - 1, slack - room)) return true;
+            chosen.pop_back();
+            return false;
+        }
+        const long long most = std::min<long long>(d[j], room / p.weight(j));
+        for (long long t = most; t >= 0; --t) {
+            if (t > 0) { bar.push_back({j, t}); d[j] -= t; }
+            const bool ok = complete(j + 1, room - t * p.weight(j), left, slack);
+            if (t > 0) { d[j] += t; bar.pop_back(); }
+            if (ok) return true;
+            if (steps > budget) return false;
+        }
+        return false;
+    };
+    next_bar = [&](long long left, wide slack) -> bool {
+        int i = 0;
+        while (i < m && d[i] == 0) ++i;
+        if (i == m) return true;
+        if (left <= 0) return false;
+        Column saved = bar;
+        bar.clear();
+        --d[i];
+        bar.push_back({i, 1});
+        // More of the same length join it in complete(), from i on.
+        const bool ok = complete(i, p.capacity() - p.weight(i), left, slack);
+        ++d[i];
+        bar = saved;
+        return ok;
+    };
+    if (!next_bar(bars, slack0)) return std::nullopt;
+    Packing out;
+    for (const Column& c : chosen) {
+        std::map<int, long long> t;
+        for (const auto& [i, k] : c) t[i] += k;
+        out[Column(t.begin(), t.end())] += 1;
+    }
+    return out;
+}
+
 struct Solved {
     Packing packing;
     long long bound = 0;
@@ -545,15 +602,29 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     if (progress) progress(0.5);
     while (best > out.bound && !stop.now()) {
         bool any = false;
-        for (const auto& [c, x] : r.x) {
-            const long long k = static_cast<long long>(std::floor(x + 1e-9));
-            if (k <= 0) continue;
-            apply(c, k, d, fixed);
-            any = true;
+        {
+            std::vector<long long> d2 = d;
+            Packing f2 = fixed;
+            for (const auto& [c, x] : r.x) {
+                const long long k = static_cast<long long>(std::floor(x + 1e-9));
+                if (k <= 0) continue;
+                apply(c, k, d2, f2);
+                any = true;
+            }
+            if (any) {
+                Relaxation r2 = relax(d2);
+                // Rounding all down at once may spoil the rest: then one
+                // bar at a time, as below.
+                if (bars_of(f2) + ceil_bound(r2.bound) <= out.bound || stop.now()) {
+                    d = std::move(d2);
+                    fixed = std::move(f2);
+                    r = std::move(r2);
+                } else {
+                    any = false;
+                }
+            }
         }
-        if (any) {
-            r = relax(d);
-        } else {
+        if (!any) {
             if (r.x.empty()) break;
             // No pattern reaches a whole bar: one bar of the largest, unless
             // that leaves a rest whose relaxation already needs more bars
@@ -589,6 +660,11 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
             Packing full = fullest_first(p, d, stop);
             if (bars_of(full) < bars_of(rest)) rest = std::move(full);
         }
+        // A rest that may still fit in fewer bars than the best plan so
+        // far leaves: searched for exactly.
+        const long long room = std::min(bars_of(rest), best - fixed_bars) - 1;
+        if (fixed_bars + bars_of(rest) > out.bound && std::max<long long>(1, ceil_bound(r.bound)) <= room)
+            if (auto exact = exact_rest(p, d, room, stop)) rest = std::move(*exact);
         const long long total = fixed_bars + bars_of(rest);
         if (total < best) {
             best = total;

@@ -84,8 +84,6 @@ long long whole_up(double x) {
     return static_cast<long long>(std::ceil(x));
 }
 
-QString quoted(const std::string& text) { return "«" + u(text) + "»"; }
-
 // Why a box does not give what it should, for a note.
 QString box_fault(const QString& box, const std::string& text, const QString& wanted) {
     const QString shown = QString::fromUtf8(text.c_str()).trimmed();

@@ -250,7 +250,8 @@ struct Relaxation {
 long long ceil_bound(double lb) {
     if (!(lb > 0)) return 0;
     // Rounding noise of the simplex never lifts the bound past an integer.
-    return static_cast<long long>(std::ceil(lb - 1e-7 * std::max(1.0, lb)));
+    // (The bound holds for any duals: only the sums in it round.)
+    return static_cast<long long>(std::ceil(lb - 1e-9 * std::max(1.0, lb)));
 }
 
 class Simplex {

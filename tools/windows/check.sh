@@ -6,6 +6,7 @@
 #   DLL that an installed exe or DLL imports is shipped or part of Windows;
 #   both programs, started from their Start-menu entries, show their main
 #   window and keep running; Vardel keeps its records in Documents\Vardel;
+#   vardel-cut plans a small schedule;
 #   screenshots of both (and of Kestrum's slab form, the other display face)
 #   go to WORKDIR/shots; a silent uninstall removes the programs and their
 #   entries and leaves the records;
@@ -129,7 +130,7 @@ wait_for "no uninstall entry $uninstall_key" key "$uninstall_key"
 programs="$drive/Program Files/Kestrum and Vardel"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
 wait_for "no Start-menu entry in $menu" there "$menu/$vardel_entry"   # the installer's last step
-for f in bin/Kestrum.exe bin/Vardel.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/fonts/Amiri-Regular.ttf \
+for f in bin/Kestrum.exe bin/Vardel.exe bin/vardel-cut.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/fonts/Amiri-Regular.ttf \
          bin/fonts/Amiri-LICENSE.txt bin/fonts/NotoKufiArabic-Regular.ttf bin/fonts/NotoKufiArabic-LICENSE.txt \
          Uninstall.exe; do
     [ -f "$programs/$f" ] || fail "not installed: $f"
@@ -140,6 +141,14 @@ for program in Kestrum Vardel; do
 done
 check_imports "$programs"
 step "every import is shipped or part of Windows"
+
+# The console program, installed beside the others, on a small schedule.
+printf '\xef\xbb\xbfقطر,طول,عدد\r\n16,5.25,36,أ\r\n' >"$work/pieces.csv"
+(cd "$work" && wine "$programs/bin/vardel-cut.exe" pieces.csv --summary -o plan.csv) >"$work/cut.out" 2>"$work/cut.err" ||
+    fail "vardel-cut failed: $(cat "$work/cut.err")"
+[ "$(cat "$work/cut.out")" = "$(printf '16\t18\t18\t0.00')" ] || fail "vardel-cut printed: $(cat "$work/cut.out")"
+[ -s "$work/plan.csv" ] || fail "vardel-cut wrote no plan"
+step "vardel-cut plans a schedule"
 
 start_from_entry "$menu/$kestrum_entry" "حساب نسبة حديد التسليح" "$work/shots/kestrum.png"
 # The slab calculator (Ctrl+K) shows the other display face.

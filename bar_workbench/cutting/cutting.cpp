@@ -238,6 +238,52 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     return out;
 }
 
+// The same by depth-first search (value per length first, a bound of the
+// best value per length on the room left), up to `limit` steps: exact when
+// it ends within them, and far quicker than the table while the duals are
+// still far from the optimum's.
+Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                    const std::vector<long long>& d, long long limit) {
+    struct It { int item; mm w; double v; long long u; double ratio; };
+    std::vector<It> items;
+    const mm cap = p.capacity();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (y[r] <= 1e-12) continue;
+        const mm w = p.weight(rows[r]);
+        items.push_back({rows[r], w, y[r], std::min<long long>(d[rows[r]], cap / w), y[r] / static_cast<double>(w)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const It& a, const It& b) { return a.ratio > b.ratio; });
+    const std::size_t n = items.size();
+    std::vector<mm> lightest(n + 1, cap + 1);
+    for (std::size_t k = n; k-- > 0;) lightest[k] = std::min(lightest[k + 1], items[k].w);
+    std::vector<long long> take(n, 0), best_take(n, 0);
+    double best = 0;
+    long long steps = 0;
+    bool cut = false;
+    std::function<void(std::size_t, mm, double)> dfs = [&](std::size_t k, mm room, double val) {
+        if (val > best + 1e-12) { best = val; best_take = take; }
+        if (k == n || room < lightest[k]) return;
+        if (val + static_cast<double>(room) * items[k].ratio <= best + 1e-12) return;
+        if (++steps > limit) { cut = true; return; }
+        const It& it = items[k];
+        for (long long t = std::min<long long>(it.u, room / it.w); t >= 0 && !cut; --t) {
+            take[k] = t;
+            dfs(k + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
+        }
+        take[k] = 0;
+    };
+    dfs(0, cap, 0.0);
+    Priced out;
+    std::map<int, long long> times;
+    for (std::size_t k = 0; k < n; ++k)
+        if (best_take[k] > 0) times[items[k].item] = best_take[k];
+    out.column.assign(times.begin(), times.end());
+    out.value = best;
+    out.exact = !cut;
+    out.upper = cut ? (n ? static_cast<double>(cap) * items[0].ratio : 0.0) : best;
+    return out;
+}
+
 // ---- the linear relaxation by column generation (revised simplex) ----
 
 struct Relaxation {
@@ -290,7 +336,9 @@ public:
                 std::vector<double> yp(m_);
                 for (std::size_t r = 0; r < m_; ++r)
                     yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
-                const Priced pr = price(p_, rows_, yp, d_, stop_);
+                Priced pr = search_price(p_, rows_, yp, d_, 20000);
+                if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
+                    pr = price(p_, rows_, yp, d_, stop_);
                 double dual = 0;
                 for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
                 if (pr.upper > 0) {

@@ -302,9 +302,13 @@ long long ceil_bound(double lb) {
 
 class Simplex {
 public:
+    // Shown the basis' patterns and the bound so far now and then; true
+    // ends the search (a plan rounded from them already meets the bound).
+    using Probe = std::function<bool(const std::vector<std::pair<Column, double>>&, long long)>;
+
     Simplex(const Problem& p, const std::vector<long long>& d, std::vector<Column>& pool,
-            std::set<Column>& known, const Stop& stop)
-        : p_(p), d_(d), pool_(pool), known_(known), stop_(stop) {
+            std::set<Column>& known, const Stop& stop, Probe probe = {})
+        : p_(p), d_(d), pool_(pool), known_(known), stop_(stop), probe_(std::move(probe)) {
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[i] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
@@ -320,10 +324,10 @@ public:
         if (m_ == 0) { out.optimal = true; return out; }
         start();
         const std::size_t limit = 60 * m_ + 2000;
-        std::vector<double> y(m_), u(m_), a(m_);
+        std::vector<double> y(m_), u(m_);
+        duals(y);
         for (std::size_t it = 0; it < limit; ++it) {
             if (stop_.now()) break;
-            duals(y);
             // Entering: the most valuable pattern (the rows are equations:
             // any pattern less a piece is a pattern, so they give the
             // optimum of the inequalities, without surplus pivots). Priced
@@ -359,21 +363,22 @@ public:
                 if (pass == 1) out.optimal = pr.exact;  // else: nothing better found, optimality unknown
             }
             if (!found) break;
-            // The bound is settled once the value rounds up to it.
+            // The bound of a rest is settled once the value rounds up to it
+            // (the root goes on: its patterns are rounded).
             {
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
-                if (ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
+                if (!probe_ && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
                     out.settled = true;
                     break;
                 }
             }
             // Direction and ratio test.
-            dense(enter, a);
+            // (A pattern has few lengths: B⁻¹a from its entries alone.)
             for (std::size_t r = 0; r < m_; ++r) {
                 double s = 0;
                 const double* row = &inv_[r * m_];
-                for (std::size_t q = 0; q < m_; ++q) s += row[q] * a[q];
+                for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
                 u[r] = s;
             }
             std::size_t leave = m_;
@@ -386,20 +391,37 @@ public:
             if (leave == m_) break;  // unbounded: cannot happen with these costs
             for (std::size_t r = 0; r < m_; ++r) xb_[r] -= theta * u[r];
             xb_[leave] = theta;
+            // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
+            const double reduced = 1 - value(enter.entries, y);
             pivot(leave, u);
             basis_[leave] = enter;
-            if (++pivots_ % 64 == 0) reinvert();
+            const double* lr = &inv_[leave * m_];
+            for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];
+            if (++pivots_ % 200 == 0) {
+                reinvert();
+                duals(y);
+            }
+            if (probe_ && pivots_ % 32 == 0 && out.bound > 0 && probe_(patterns(), ceil_bound(out.bound))) {
+                out.settled = true;
+                break;
+            }
         }
-        for (std::size_t r = 0; r < m_; ++r) {
-            if (xb_[r] <= 1e-9) continue;
-            Column c;
-            for (const auto& [row, t] : basis_[r].entries) c.push_back({rows_[row], t});
-            out.x.push_back({c, xb_[r]});
-        }
+        out.x = patterns();
         return out;
     }
 
 private:
+    std::vector<std::pair<Column, double>> patterns() const {
+        std::vector<std::pair<Column, double>> x;
+        for (std::size_t r = 0; r < m_; ++r) {
+            if (xb_[r] <= 1e-9) continue;
+            Column c;
+            for (const auto& [row, t] : basis_[r].entries) c.push_back({rows_[row], t});
+            x.push_back({c, xb_[r]});
+        }
+        return x;
+    }
+
     struct Col {
         std::vector<std::pair<int, long long>> entries;  // row, times
     };
@@ -501,6 +523,7 @@ private:
     std::vector<Column>& pool_;
     std::set<Column>& known_;
     const Stop& stop_;
+    Probe probe_;
     std::vector<int> rows_;
     std::map<int, int> row_of_;
     std::size_t m_ = 0;
@@ -646,7 +669,28 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
         std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         return r;
     };
-    Relaxation r = relax(d);
+    // The root relaxation, rounded down with FFD for the rest now and then
+    // on the way: often that meets the bound long before the optimum.
+    auto probe = [&](const std::vector<std::pair<Column, double>>& x, long long bound) {
+        std::vector<long long> d2 = p.demand;
+        Packing f2;
+        for (const auto& [c, v] : x) {
+            const long long k = static_cast<long long>(std::floor(v + 1e-9));
+            if (k > 0) apply(c, k, d2, f2);
+        }
+        merge(f2, ffd(p, d2));
+        if (bars_of(f2) < best) {
+            best = bars_of(f2);
+            out.packing = std::move(f2);
+        }
+        return best <= std::max(out.bound, bound);
+    };
+    Relaxation r;
+    {
+        Simplex lp(p, d, pool, known, stop, probe);
+        r = lp.solve();
+        std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    }
     out.bound = std::max(out.bound, ceil_bound(r.bound));
     if (progress) progress(0.5);
     while (best > out.bound && !stop.now()) {

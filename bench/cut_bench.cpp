@@ -92,14 +92,16 @@ Instance triplets(int bars, std::uint64_t seed) {
     return in;
 }
 
-// `pieces` pieces of `kinds` distinct lengths to the millimetre.
-Instance timing(long long pieces, int kinds, std::uint64_t seed) {
+// `pieces` pieces of `kinds` distinct lengths to the millimetre, from `lo`
+// to `hi`.
+Instance timing(long long pieces, int kinds, mm lo, mm hi, std::uint64_t seed) {
     Rng g{seed};
     Instance in;
-    in.name = std::to_string(pieces) + " pieces, " + std::to_string(kinds) + " lengths";
+    in.name = std::to_string(pieces) + " pieces, " + std::to_string(kinds) + " lengths " + metres(lo) + "-" +
+              metres(hi) + " m #" + std::to_string(seed);
     std::vector<mm> lengths;
     while (static_cast<int>(lengths.size()) < kinds) {
-        const mm l = g.in(500, 11500);
+        const mm l = g.in(lo, hi);
         if (std::find(lengths.begin(), lengths.end(), l) == lengths.end()) lengths.push_back(l);
     }
     std::vector<long long> count(static_cast<std::size_t>(kinds), 1);
@@ -127,12 +129,16 @@ int main() {
         for (int s = 1; s <= 5; ++s) all.push_back(uniform(n, static_cast<std::uint64_t>(100 * n + s)));
     for (int b : {20, 40, 83, 167})
         for (int s = 1; s <= 5; ++s) all.push_back(triplets(b, static_cast<std::uint64_t>(1000 * b + s)));
-    all.push_back(timing(1000, 100, 7));
-    all.push_back(timing(10000, 300, 8));
+    for (const auto& [lo, hi] : std::vector<std::pair<mm, mm>>{{500, 11500}, {300, 6000}, {500, 4000}, {1000, 9000}})
+        for (std::uint64_t s = 1; s <= 2; ++s) {
+            all.push_back(timing(1000, 100, lo, hi, s));
+            all.push_back(timing(10000, 300, lo, hi, s + 10));
+        }
 
     std::printf("| instance | engine bars | bound | optimum | engine waste %% | engine s | FFD bars | FFD waste %% | FFD s |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
-    int known = 0, exact = 0, within = 0;
+    int known = 0, exact = 0, within = 0, ffd_exact = 0;
+    double t1000 = 0, t10000 = 0;
     for (const Instance& in : all) {
         const auto t0 = std::chrono::steady_clock::now();
         const Result r = plan(in.pieces, in.settings);
@@ -145,13 +151,26 @@ int main() {
         long long opt = in.optimum;
         if (opt < 0 && e.bars == e.bound) opt = e.bound;
         std::string optimum = opt < 0 ? "≤ " + std::to_string(e.bars) : std::to_string(opt);
-        if (opt >= 0) { ++known; exact += e.bars == opt; within += e.bars <= opt + 1; }
+        if (opt >= 0) { ++known; exact += e.bars == opt; within += e.bars <= opt + 1; ffd_exact += ff.bars == opt; }
         else within += e.bars <= e.bound + 1;
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        if (in.name.rfind("1000 pieces", 0) == 0) t1000 = std::max(t1000, seconds);
+        if (in.name.rfind("10000 pieces", 0) == 0) t10000 = std::max(t10000, seconds);
         std::printf("| %s | %lld | %lld | %s | %.2f | %.3f | %lld | %.2f | %.3f |\n", in.name.c_str(), e.bars, e.bound,
                     optimum.c_str(), pct(e), std::chrono::duration<double>(t1 - t0).count(), ff.bars, pct(ff),
                     std::chrono::duration<double>(t2 - t1).count());
     }
-    std::printf("\n%d instances: at most optimum + 1 (or bound + 1) on %d, exactly the optimum on %d of the %d "
-                "with a known optimum (%.0f %% of all)\n",
-                static_cast<int>(all.size()), within, exact, known, 100.0 * exact / static_cast<double>(all.size()));
+    const int n = static_cast<int>(all.size());
+    const double share = 100.0 * exact / n;
+    std::printf("\n%d instances, %d with a known optimum (by construction, or a plan meeting the bound); "
+                "FFD finds the optimum on %d.\n\n", n, known, ffd_exact);
+    std::printf("| goal | measured | met |\n|---|---|---|\n");
+    std::printf("| at most optimum + 1 on every instance (bound + 1 where unknown) | %d of %d | %s |\n", within, n,
+                within == n ? "yes" : "no");
+    std::printf("| exactly the optimum on at least 90 %% | %d of %d (%.0f %%) | %s |\n", exact, n, share,
+                share >= 90 ? "yes" : "no");
+    std::printf("| 1 000 pieces of 100 lengths in at most 0.5 s (slowest of 8) | %.3f s | %s |\n", t1000,
+                t1000 <= 0.5 ? "yes" : "no");
+    std::printf("| 10 000 pieces of 300 lengths in at most 3 s (slowest of 8) | %.3f s | %s |\n", t10000,
+                t10000 <= 3 ? "yes" : "no");
 }

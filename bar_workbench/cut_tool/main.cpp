@@ -14,6 +14,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace {
@@ -42,6 +44,9 @@ void put(std::FILE* stream, const std::string& text) {
         WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
         return;
     }
+    // The same bytes as on Linux (line feeds, no carriage returns), for
+    // the scripts and spreadsheets that read them.
+    _setmode(_fileno(stream), _O_BINARY);
 #endif
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);

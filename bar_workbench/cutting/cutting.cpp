@@ -238,6 +238,52 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     return out;
 }
 
+// The same by depth-first search (value per length first, a bound of the
+// best value per length on the room left), up to `limit` steps: exact when
+// it ends within them, and far quicker than the table while the duals are
+// still far from the optimum's.
+Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                    const std::vector<long long>& d, long long limit) {
+    struct It { int item; mm w; double v; long long u; double ratio; };
+    std::vector<It> items;
+    const mm cap = p.capacity();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (y[r] <= 1e-12) continue;
+        const mm w = p.weight(rows[r]);
+        items.push_back({rows[r], w, y[r], std::min<long long>(d[rows[r]], cap / w), y[r] / static_cast<double>(w)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const It& a, const It& b) { return a.ratio > b.ratio; });
+    const std::size_t n = items.size();
+    std::vector<mm> lightest(n + 1, cap + 1);
+    for (std::size_t k = n; k-- > 0;) lightest[k] = std::min(lightest[k + 1], items[k].w);
+    std::vector<long long> take(n, 0), best_take(n, 0);
+    double best = 0;
+    long long steps = 0;
+    bool cut = false;
+    std::function<void(std::size_t, mm, double)> dfs = [&](std::size_t k, mm room, double val) {
+        if (val > best + 1e-12) { best = val; best_take = take; }
+        if (k == n || room < lightest[k]) return;
+        if (val + static_cast<double>(room) * items[k].ratio <= best + 1e-12) return;
+        if (++steps > limit) { cut = true; return; }
+        const It& it = items[k];
+        for (long long t = std::min<long long>(it.u, room / it.w); t >= 0 && !cut; --t) {
+            take[k] = t;
+            dfs(k + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
+        }
+        take[k] = 0;
+    };
+    dfs(0, cap, 0.0);
+    Priced out;
+    std::map<int, long long> times;
+    for (std::size_t k = 0; k < n; ++k)
+        if (best_take[k] > 0) times[items[k].item] = best_take[k];
+    out.column.assign(times.begin(), times.end());
+    out.value = best;
+    out.exact = !cut;
+    out.upper = cut ? (n ? static_cast<double>(cap) * items[0].ratio : 0.0) : best;
+    return out;
+}
+
 // ---- the linear relaxation by column generation (revised simplex) ----
 
 struct Relaxation {
@@ -256,9 +302,13 @@ long long ceil_bound(double lb) {
 
 class Simplex {
 public:
+    // Shown the basis' patterns and the bound so far now and then; true
+    // ends the search (a plan rounded from them already meets the bound).
+    using Probe = std::function<bool(const std::vector<std::pair<Column, double>>&, long long)>;
+
     Simplex(const Problem& p, const std::vector<long long>& d, std::vector<Column>& pool,
-            std::set<Column>& known, const Stop& stop)
-        : p_(p), d_(d), pool_(pool), known_(known), stop_(stop) {
+            std::set<Column>& known, const Stop& stop, Probe probe = {})
+        : p_(p), d_(d), pool_(pool), known_(known), stop_(stop), probe_(std::move(probe)) {
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[i] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
@@ -274,10 +324,10 @@ public:
         if (m_ == 0) { out.optimal = true; return out; }
         start();
         const std::size_t limit = 60 * m_ + 2000;
-        std::vector<double> y(m_), u(m_), a(m_);
+        std::vector<double> y(m_), u(m_);
+        duals(y);
         for (std::size_t it = 0; it < limit; ++it) {
             if (stop_.now()) break;
-            duals(y);
             // Entering: the most valuable pattern (the rows are equations:
             // any pattern less a piece is a pattern, so they give the
             // optimum of the inequalities, without surplus pivots). Priced
@@ -290,7 +340,9 @@ public:
                 std::vector<double> yp(m_);
                 for (std::size_t r = 0; r < m_; ++r)
                     yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
-                const Priced pr = price(p_, rows_, yp, d_, stop_);
+                Priced pr = search_price(p_, rows_, yp, d_, 20000);
+                if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
+                    pr = price(p_, rows_, yp, d_, stop_);
                 double dual = 0;
                 for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
                 if (pr.upper > 0) {
@@ -311,21 +363,22 @@ public:
                 if (pass == 1) out.optimal = pr.exact;  // else: nothing better found, optimality unknown
             }
             if (!found) break;
-            // The bound is settled once the value rounds up to it.
+            // The bound of a rest is settled once the value rounds up to it
+            // (the root goes on: its patterns are rounded).
             {
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
-                if (ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
+                if (!probe_ && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
                     out.settled = true;
                     break;
                 }
             }
             // Direction and ratio test.
-            dense(enter, a);
+            // (A pattern has few lengths: B⁻¹a from its entries alone.)
             for (std::size_t r = 0; r < m_; ++r) {
                 double s = 0;
                 const double* row = &inv_[r * m_];
-                for (std::size_t q = 0; q < m_; ++q) s += row[q] * a[q];
+                for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
                 u[r] = s;
             }
             std::size_t leave = m_;
@@ -338,20 +391,37 @@ public:
             if (leave == m_) break;  // unbounded: cannot happen with these costs
             for (std::size_t r = 0; r < m_; ++r) xb_[r] -= theta * u[r];
             xb_[leave] = theta;
+            // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
+            const double reduced = 1 - value(enter.entries, y);
             pivot(leave, u);
             basis_[leave] = enter;
-            if (++pivots_ % 64 == 0) reinvert();
+            const double* lr = &inv_[leave * m_];
+            for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];
+            if (++pivots_ % 200 == 0) {
+                reinvert();
+                duals(y);
+            }
+            if (probe_ && pivots_ % 32 == 0 && out.bound > 0 && probe_(patterns(), ceil_bound(out.bound))) {
+                out.settled = true;
+                break;
+            }
         }
-        for (std::size_t r = 0; r < m_; ++r) {
-            if (xb_[r] <= 1e-9) continue;
-            Column c;
-            for (const auto& [row, t] : basis_[r].entries) c.push_back({rows_[row], t});
-            out.x.push_back({c, xb_[r]});
-        }
+        out.x = patterns();
         return out;
     }
 
 private:
+    std::vector<std::pair<Column, double>> patterns() const {
+        std::vector<std::pair<Column, double>> x;
+        for (std::size_t r = 0; r < m_; ++r) {
+            if (xb_[r] <= 1e-9) continue;
+            Column c;
+            for (const auto& [row, t] : basis_[r].entries) c.push_back({rows_[row], t});
+            x.push_back({c, xb_[r]});
+        }
+        return x;
+    }
+
     struct Col {
         std::vector<std::pair<int, long long>> entries;  // row, times
     };
@@ -453,6 +523,7 @@ private:
     std::vector<Column>& pool_;
     std::set<Column>& known_;
     const Stop& stop_;
+    Probe probe_;
     std::vector<int> rows_;
     std::map<int, int> row_of_;
     std::size_t m_ = 0;
@@ -598,7 +669,28 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
         std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         return r;
     };
-    Relaxation r = relax(d);
+    // The root relaxation, rounded down with FFD for the rest now and then
+    // on the way: often that meets the bound long before the optimum.
+    auto probe = [&](const std::vector<std::pair<Column, double>>& x, long long bound) {
+        std::vector<long long> d2 = p.demand;
+        Packing f2;
+        for (const auto& [c, v] : x) {
+            const long long k = static_cast<long long>(std::floor(v + 1e-9));
+            if (k > 0) apply(c, k, d2, f2);
+        }
+        merge(f2, ffd(p, d2));
+        if (bars_of(f2) < best) {
+            best = bars_of(f2);
+            out.packing = std::move(f2);
+        }
+        return best <= std::max(out.bound, bound);
+    };
+    Relaxation r;
+    {
+        Simplex lp(p, d, pool, known, stop, probe);
+        r = lp.solve();
+        std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    }
     out.bound = std::max(out.bound, ceil_bound(r.bound));
     if (progress) progress(0.5);
     while (best > out.bound && !stop.now()) {

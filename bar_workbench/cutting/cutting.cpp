@@ -541,7 +541,27 @@ long long length_bound(const Problem& p) {
     wide total = 0;
     for (int i = 0; i < p.size(); ++i) total += static_cast<wide>(p.weight(i)) * p.demand[static_cast<std::size_t>(i)];
     const wide cap = p.capacity();
-    return static_cast<long long>((total + cap - 1) / cap);
+    long long bound = static_cast<long long>((total + cap - 1) / cap);
+    // Pieces over half a bar each need a bar of their own; those that leave
+    // less than k beside them take no piece of k or more (Martello and
+    // Toth's L2), for every such k: quick where the relaxation is slow.
+    if (p.size() > 4000) return bound;
+    for (int kk = 0; kk <= p.size(); ++kk) {
+        const mm k = kk < p.size() ? p.weight(kk) : 0;
+        if (2 * k > cap) continue;
+        wide n1 = 0, n2 = 0, w2 = 0, w3 = 0;
+        for (int i = 0; i < p.size(); ++i) {
+            const mm w = p.weight(i);
+            const long long n = p.demand[static_cast<std::size_t>(i)];
+            if (w > cap - k) n1 += n;
+            else if (2 * w > cap) { n2 += n; w2 += static_cast<wide>(w) * n; }
+            else if (w >= k) w3 += static_cast<wide>(w) * n;
+        }
+        const wide over = w3 - (n2 * cap - w2);
+        const wide l = n1 + n2 + (over > 0 ? (over + cap - 1) / cap : 0);
+        bound = std::max(bound, static_cast<long long>(l));
+    }
+    return bound;
 }
 
 // Each bar cut as full as the pieces still asked allow (a knapsack on the
@@ -657,7 +677,9 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     out.packing = ffd(p, p.demand);
     out.bound = length_bound(p);
     long long best = bars_of(out.packing);
-    if (!search || best <= out.bound) return out;
+    // (Over 2 000 lengths of one diameter the dense basis inverse would
+    // take more memory than the plan is worth: FFD and the bounds.)
+    if (!search || best <= out.bound || p.size() > 2000) return out;
 
     std::vector<Column> pool;
     std::set<Column> known;

@@ -1,6 +1,16 @@
 // Cutting stock bars: the pieces a schedule asks for, cut from stock bars
 // of one length, as few bars as possible per diameter. Integer millimetres
-// throughout; the same pieces and settings always give the same plan.
+// throughout; the same pieces and settings always give the same plan (as
+// long as the time limit does not cut the search short).
+//
+// Per diameter: pieces longer than the stock are split (split() below);
+// first-fit decreasing gives a first plan; the continuous relaxation over
+// cutting patterns (column generation, a knapsack for each new pattern)
+// gives the lower bound and patterns that are rounded down, the rest planned
+// again the same way, by first-fit decreasing, fullest bar first or, when
+// small, by an exact search; the fewest bars found win. Equal lengths are
+// counted, never listed one by one: a count of a billion costs no more
+// memory than a count of one.
 #pragma once
 
 #include <atomic>
@@ -55,7 +65,9 @@ struct DiameterPlan {
     mm piece_length = 0;         // their total length (with laps)
     std::vector<Split> splits;   // the pieces that were split
     long long bars = 0;          // stock bars to buy
-    long long lower_bound = 0;   // rounded-up continuous optimum
+    long long lower_bound = 0;   // no plan has fewer bars: the rounded-up continuous
+                                 // optimum, at least the total length (with one cut
+                                 // each) over stock + kerf
     bool proven = false;         // bars == lower_bound
     std::vector<Pattern> patterns;  // most used first
     std::vector<mm> offcuts_kept;   // at least keep_offcut, longest first (the
@@ -76,7 +88,10 @@ struct Plan {
     std::vector<DiameterPlan> diameters;  // smallest diameter first
 };
 
-// What is wrong with the input, for the user (Arabic, UTF-8); empty: fine.
+// What is wrong with the input, for the user (Arabic, UTF-8, one fault a
+// line); empty: fine. Diameters 1 to 100 mm, lengths up to 1 000 m, counts
+// 1 to a billion a line, stock 1 m to 1 000 m, kerf 0 to 100 mm, laps 0 to
+// 1 000 d and shorter than the stock where a piece needs a joint.
 std::string check(const std::vector<Piece>& pieces, const Settings& settings);
 
 // Progress from 0 to 1; the search stops early (with the best plan so far)

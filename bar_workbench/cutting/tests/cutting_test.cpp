@@ -333,6 +333,13 @@ TEST(Plan, CancelAndProgress) {
     cancelled.cancel = &stop;
     const Result none = plan(pieces, Settings{}, cancelled);
     EXPECT_TRUE(none.cancelled);
+
+    // Cancelled on the way (from the first report of progress).
+    std::atomic<bool> later{false};
+    Control midway;
+    midway.cancel = &later;
+    midway.progress = [&](double) { later = true; };
+    EXPECT_TRUE(plan(pieces, Settings{}, midway).cancelled);
 }
 
 TEST(Plan, DescribesPatternsAndLengths) {

@@ -635,8 +635,15 @@ void CuttingListDialog::start() {
     for (const CutPiece& p : pieces_) pieces.push_back(p.piece);
     if (const std::string fault = cutting::check(pieces, *settings); !fault.empty()) {
         forget_plan();
-        formkit::warn(this, u(fault) + no_plan, title);
-        formkit::set_text(label("lblstatus"), u(fault));
+        // One fault a line; a schedule of thousands of rows could fill the screen.
+        QStringList faults = u(fault).split('\n', Qt::SkipEmptyParts);
+        if (faults.size() > 10) {
+            const qsizetype more = faults.size() - 10;
+            faults = faults.mid(0, 10);
+            faults << QString("و %1 غيرها").arg(more);
+        }
+        formkit::warn(this, faults.join("\n") + no_plan, title);
+        formkit::set_text(label("lblstatus"), faults.value(0));
         return;
     }
     remember_settings();

@@ -541,6 +541,21 @@ private slots:
             QVERIFY(messages.seen[0].prompt.endsWith("\nلم تحسب خطة"));
             QVERIFY(messages.seen[0].prompt.size() > QString("\nلم تحسب خطة").size());
         }
+        // Many such pieces: the first ten said, and how many more.
+        QByteArray schedule;
+        for (int i = 0; i < 30; ++i) schedule += "16," + QByteArray::number(2 + i) + ",1\n";
+        vtest::put_file(schedule, "long.csv");
+        {
+            OpenChooser chooser(dir.file("long.csv"));
+            formtest::click(d->w("cmdimport"));
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QCOMPARE(messages.seen.size(), 1);
+            const QStringList lines = messages.seen[0].prompt.split("\n");
+            QCOMPARE(lines.size(), 12);
+            QVERIFY(lines[10].startsWith("و "));
+            QVERIFY(lines[10].endsWith(" غيرها"));
+        }
         formtest::click(d->w("cmdclear"));
         {
             formtest::Messages messages;

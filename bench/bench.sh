@@ -11,8 +11,9 @@ floor="$build/bench/bench_floor"
 kestrum="$build/ratio_calculator/forms/Kestrum"
 vardel="$build/bar_workbench/forms/Vardel"
 figures="$build/bench/vardel_figures"
+cut_bench="$build/bench/cut_bench"
 
-for exe in "$floor" "$kestrum" "$vardel" "$figures" "$build/bench/plugins/generic/libbenchquit.so"; do
+for exe in "$floor" "$kestrum" "$vardel" "$figures" "$cut_bench" "$build/bench/plugins/generic/libbenchquit.so"; do
     [ -e "$exe" ] || { echo "bench: $exe is missing; build first (bash tools/dev.sh bench)" >&2; exit 1; }
 done
 
@@ -119,3 +120,9 @@ row "peak memory, Vardel / bare Qt window" "$(m vardel.kb)" "$(m floor2.kb)" "<=
 row "keystroke in beam B1 / in a bare box" "$(m key.ms)" "$(m keyfloor.ms)" "<ms" 1
 row "Next, 100 000 records / 101 records" "$(m next100000.ms)" "$(m next101.ms)" "~" 0.10
 row "delete one of 48 MB all.rnf / cp + sync" "$(m delete.ms)" "$(m cp.ms)" "<=" 1.5
+
+# The cutting engine against plain first-fit decreasing, one core.
+echo
+echo "Cutting stock bars (12 m stock, kerf 0, laps 40 d, 2 s per diameter; times in s):"
+echo
+guard "$cut_bench"

@@ -1,6 +1,16 @@
 // Cutting stock bars: the pieces a schedule asks for, cut from stock bars
 // of one length, as few bars as possible per diameter. Integer millimetres
-// throughout; the same pieces and settings always give the same plan.
+// throughout; the same pieces and settings always give the same plan (as
+// long as the time limit does not cut the search short).
+//
+// Per diameter: pieces longer than the stock are split (split() below);
+// first-fit decreasing gives a first plan; the continuous relaxation over
+// cutting patterns (column generation, a knapsack for each new pattern)
+// gives the lower bound and patterns that are rounded down, the rest planned
+// again the same way, by first-fit decreasing, fullest bar first or, when
+// small, by an exact search; the fewest bars found win. Equal lengths are
+// counted, never listed one by one: a count of a billion costs no more
+// memory than a count of one.
 #pragma once
 
 #include <atomic>
@@ -24,7 +34,9 @@ struct Piece {
 struct Settings {
     mm stock = 12000;          // stock bar length; 1 m to 1 000 m
     int lap_diameters = 40;    // lap of a joint, in bar diameters
-    mm kerf = 0;               // lost at each cut
+    mm kerf = 0;               // lost at each cut: every piece costs its
+                               // length and one cut, except a piece that ends
+                               // at the bar's end (nothing left: no cut)
     mm keep_offcut = 1000;     // shortest offcut worth keeping
     double seconds_per_diameter = 2.0;  // time limit of the search per diameter
 };
@@ -33,6 +45,7 @@ struct Settings {
 // remainder, each of the `full` joints adding one lap.
 struct Split {
     mm length = 0;     // the piece as asked
+    long long count = 0;  // pieces of that length
     int full = 0;      // whole stock bars
     mm remainder = 0;  // the last part, cut like any piece (0: none)
     mm lap = 0;        // one joint's lap
@@ -43,6 +56,7 @@ struct Pattern {
     std::vector<std::pair<mm, int>> cuts;  // length, times; longest first
     long long bars = 0;
     mm offcut = 0;  // what is left of each bar after its cuts and their losses
+                    // (pieces + cuts fit when their sum is at most stock + kerf)
 };
 
 struct DiameterPlan {
@@ -51,18 +65,33 @@ struct DiameterPlan {
     mm piece_length = 0;         // their total length (with laps)
     std::vector<Split> splits;   // the pieces that were split
     long long bars = 0;          // stock bars to buy
-    long long lower_bound = 0;   // rounded-up continuous optimum
+    long long lower_bound = 0;   // no plan has fewer bars: the rounded-up continuous
+                                 // optimum, at least the total length (with one cut
+                                 // each) over stock + kerf
     bool proven = false;         // bars == lower_bound
     std::vector<Pattern> patterns;  // most used first
-    std::vector<mm> offcuts_kept;   // at least keep_offcut, longest first
+    std::vector<mm> offcuts_kept;   // at least keep_offcut, longest first (the
+                                    // first max_listed_offcuts of them)
+    std::vector<std::pair<mm, long long>> kept_by_length;  // length, how many; longest first
+    long long kept_count = 0;    // offcuts kept, all of them
+    mm kept_length = 0;          // their total length
+    mm bought = 0;               // bars × stock
+    mm cut_loss = 0;             // lost at the cuts (part of the waste)
+    double mass_kg = 0;          // of the bars bought, by the slab form's unit weight
     mm waste = 0;                // bought less used less kept
 };
+
+// offcuts_kept lists at most this many (a huge count would not fit in memory).
+inline constexpr std::size_t max_listed_offcuts = 10000;
 
 struct Plan {
     std::vector<DiameterPlan> diameters;  // smallest diameter first
 };
 
-// What is wrong with the input, for the user (Arabic, UTF-8); empty: fine.
+// What is wrong with the input, for the user (Arabic, UTF-8, one fault a
+// line); empty: fine. Diameters 1 to 100 mm, lengths up to 1 000 m, counts
+// 1 to a billion a line, stock 1 m to 1 000 m, kerf 0 to 100 mm, laps 0 to
+// 1 000 d and shorter than the stock where a piece needs a joint.
 std::string check(const std::vector<Piece>& pieces, const Settings& settings);
 
 // Progress from 0 to 1; the search stops early (with the best plan so far)
@@ -80,5 +109,18 @@ struct Result {
     Plan plan;
 };
 Result plan(const std::vector<Piece>& pieces, const Settings& settings, const Control& control = {});
+
+// The same pieces by plain first-fit decreasing only (the start and the
+// fallback of plan(); for comparison). Its lower_bound is the length bound.
+Result first_fit_decreasing(const std::vector<Piece>& pieces, const Settings& settings);
+
+// How a piece longer than the stock is split: the fewest whole bars so that
+// the remainder, with one lap per joint, is at most a stock bar.
+Split split(mm length, mm stock, mm lap);
+
+// Pieces of one pattern as the user reads them: "2 × 5.25 + 1 × 1.40".
+std::string describe(const Pattern& pattern);
+// Millimetres as metres: two decimals, three when the millimetres need them.
+std::string metres(mm length);
 
 }  // namespace cutting

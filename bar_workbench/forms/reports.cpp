@@ -97,6 +97,8 @@ bool is_record_file(const QString& path) {
     return false;
 }
 
+}  // namespace
+
 // The chosen file holds all the rows, or what it held before; whether it
 // was saved.
 bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
@@ -120,6 +122,8 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
     formkit::warn(parent, prompt, title);
     return false;
 }
+
+namespace {
 
 // Whether there are records to report; says why not.
 bool readable(QWidget* parent, const slabfile::Snapshot& s, const QString& title) {
@@ -168,6 +172,7 @@ std::vector<Ctl> table() {
 namespace reports {
 void set_save_chooser(SaveChooser chooser) { save_chooser = std::move(chooser); }
 void set_print_setup(PrintSetup setup) { print_setup = std::move(setup); }
+const PrintSetup& current_print_setup() { return print_setup; }
 void use_file_system(slabfile::FileSystem* fs) { file_system = fs; }
 }  // namespace reports
 

@@ -30,6 +30,10 @@ void export_slabs(QWidget* parent, const SlabForm* slab);
 // told why) when all.rnf cannot be read.
 std::optional<std::vector<slabfile::Record>> summary_records(QWidget* parent, const SlabForm* slab);
 
+// Asks for a file and writes the rows into it whole, or leaves it as it was
+// and tells the user why.
+bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows);
+
 class SteelSummaryDialog : public formkit::Form {
     Q_OBJECT
 public:
@@ -56,6 +60,7 @@ using SaveChooser = std::function<QString(QWidget* parent, const QString& title,
 using PrintSetup = printing::Setup;
 void set_save_chooser(SaveChooser chooser);  // empty: the standard save dialog
 void set_print_setup(PrintSetup setup);      // empty: Qt's print dialog
+const PrintSetup& current_print_setup();
 void use_file_system(slabfile::FileSystem* fs);  // nullptr: the real one
 }  // namespace reports
 

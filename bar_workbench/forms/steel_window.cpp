@@ -2,6 +2,7 @@
 
 #include "beam_form.h"
 #include "calculation_sheets.h"
+#include "cutting_list.h"
 #include "form.h"
 #include "output.h"
 #include "reports.h"
@@ -33,7 +34,11 @@ SteelWindow::SteelWindow(QWidget* parent)
       area_(new QMdiArea(this)),
       slab_(area_, [] { return new SlabForm(); }),
       beam_(area_, [] { return new BeamForm(); }),
-      summary_([this] { return new SteelSummaryDialog(summary_records_, this); }) {
+      summary_([this] { return new SteelSummaryDialog(summary_records_, this); }),
+      cutting_([this] {
+          return new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
+                                       [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
+      }) {
     setObjectName("Steel");
     setWindowTitle("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية");
     setWindowIcon(steel_window_icon());
@@ -55,6 +60,9 @@ SteelWindow::SteelWindow(QWidget* parent)
     QAction* steel = reports->addAction("كميات الحديد حسب القطر");
     steel->setObjectName("mnusteel");
     connect(steel, &QAction::triggered, this, [this] { mnusteel_click(); });
+    QAction* cutting = reports->addAction("قائمة القص وطلب الحديد...");
+    cutting->setObjectName("mnucutting");
+    connect(cutting, &QAction::triggered, this, [this] { mnucutting_click(); });
     // The calculation sheet of the form in front.
     QAction* printing = reports->addAction("طباعة الحساب...");
     printing->setObjectName("mnuprint");
@@ -168,8 +176,12 @@ void SteelWindow::mnupdf_click() {
     if (auto doc = calculation_sheet(form)) sheets::save_pdf(this, *doc, sheet_file_name(form));
 }
 
+// The list keeps what was added to it while it stays open.
+void SteelWindow::mnucutting_click() { cutting_.show(); }
+
 void SteelWindow::closeEvent(QCloseEvent* e) {
     summary_.close();
+    cutting_.close();
     area_->closeAllSubWindows();
     QMainWindow::closeEvent(e);
 }

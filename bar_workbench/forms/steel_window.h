@@ -38,6 +38,7 @@ public:
     void mnuprint_click();
     void mnupdf_click();
     QWidget* front_form() const;
+    void mnucutting_click();  // the cutting list, or the open one brought to the front
 
 protected:
     // The child forms close first: the slab form writes back its record.
@@ -48,6 +49,7 @@ private:
     formkit::Child slab_;
     formkit::Child beam_;
     formkit::DialogSlot summary_;
+    formkit::DialogSlot cutting_;
     std::vector<slabfile::Record> summary_records_;  // what the next steel table counts
 };
 

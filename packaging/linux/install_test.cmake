@@ -106,6 +106,17 @@ foreach(program Kestrum Vardel)
   endif()
 endforeach()
 
+# The console program, its manual page, and a plan from it.
+if(NOT EXISTS ${usr}/share/man/man1/vardel-cut.1.gz)
+  fail("vardel-cut: no manual page")
+endif()
+file(WRITE ${DEST}/pieces.csv "16,5.25,36\n")
+execute_process(COMMAND ${usr}/bin/vardel-cut pieces.csv --summary WORKING_DIRECTORY ${DEST} TIMEOUT 60
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "16\t18\t18\t0.00\n")
+  fail("vardel-cut: the installed program gave ${rc}:\n${out}${err}")
+endif()
+
 # Both programs print through the module, found from their own folder.
 if(NOT EXISTS ${usr}/bin/${PRINT_DIR_FROM_BIN}/sheet_print.so)
   fail("the print module is not in ${usr}/bin/${PRINT_DIR_FROM_BIN}")

@@ -46,14 +46,14 @@ foreach(plugin ${windows_plugins})
   install(FILES ${qt_plugins}/${plugin} DESTINATION ${CMAKE_INSTALL_BINDIR}/${kind})
 endforeach()
 
-# Every DLL the programs, the print module and the plugins import from
+# Every DLL the programs (vardel-cut too), the print module and the plugins import from
 # Qt or the mingw runtime; the rest is Windows' own (tools/windows/check.sh
 # verifies).
 list(TRANSFORM windows_plugins PREPEND ${qt_plugins}/ OUTPUT_VARIABLE plugin_files)
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 find_program(MINGW_STRIP x86_64-w64-mingw32-strip REQUIRED)
 install(CODE "
-  set(deploy_files \"$<TARGET_FILE:Kestrum>\" \"$<TARGET_FILE:Vardel>\" \"$<TARGET_FILE:sheet_print>\" ${plugin_files})
+  set(deploy_files \"$<TARGET_FILE:Kestrum>\" \"$<TARGET_FILE:Vardel>\" \"$<TARGET_FILE:vardel-cut>\" \"$<TARGET_FILE:sheet_print>\" ${plugin_files})
   set(deploy_search_dirs ${WINDOWS_DLL_DIRS})
   set(deploy_objdump \"${MINGW_OBJDUMP}\")
   set(deploy_strip \"${MINGW_STRIP}\")

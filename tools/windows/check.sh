@@ -9,7 +9,8 @@
 #   of Times New Roman, Arial and Courier New in the prefix, show their main
 #   window and keep running; a worked example typed into Kestrum's beam form
 #   and Vardel's slab form gives the expected results, read back through the
-#   clipboard; Vardel keeps its records in Documents\Vardel; screenshots of
+#   clipboard; Vardel keeps its records in Documents\Vardel;
+#   vardel-cut plans a small schedule; screenshots of
 #   both (and of Kestrum's slab form, the other display face) go to
 #   WORKDIR/shots;
 # - while a program runs, the installer and the uninstaller, run silently,
@@ -226,7 +227,7 @@ wait_for "no uninstall entry $uninstall_key" key "$uninstall_key"
 programs="$drive/Program Files/Kestrum and Vardel"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
 wait_for "no Start-menu entry in $menu" there "$menu/$vardel_entry"   # the installer's last step
-for f in bin/Kestrum.exe bin/Vardel.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/sheet_print.dll \
+for f in bin/Kestrum.exe bin/Vardel.exe bin/vardel-cut.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/sheet_print.dll \
          bin/Qt6PrintSupport.dll bin/fonts/Amiri-Regular.ttf \
          bin/fonts/Amiri-LICENSE.txt bin/fonts/NotoKufiArabic-Regular.ttf bin/fonts/NotoKufiArabic-LICENSE.txt \
          Uninstall.exe; do
@@ -246,6 +247,14 @@ size=$({ wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null || true; }
 on_disk=$(du -sk "$programs" | cut -f1)
 ((size * 10 > on_disk * 9 && size * 10 < on_disk * 11)) || fail "EstimatedSize $((size)) KiB, but $on_disk KiB installed"
 step "the uninstall entry gives the installed size ($((size)) KiB)"
+
+# The console program, installed beside the others, on a small schedule.
+printf '\xef\xbb\xbfقطر,طول,عدد\r\n16,5.25,36,أ\r\n' >"$work/pieces.csv"
+(cd "$work" && wine "$programs/bin/vardel-cut.exe" pieces.csv --summary -o plan.csv) >"$work/cut.out" 2>"$work/cut.err" ||
+    fail "vardel-cut failed: $(cat "$work/cut.err")"
+[ "$(cat "$work/cut.out")" = "$(printf '16\t18\t18\t0.00')" ] || fail "vardel-cut printed: $(cat "$work/cut.out")"
+[ -s "$work/plan.csv" ] || fail "vardel-cut wrote no plan"
+step "vardel-cut plans a schedule"
 
 # Kestrum's beam form: 5 × 0.25 × 0.6 m, 3 bottom bars of 16 mm, 2 bent-up
 # of 16, 2 top bars of 12, 7 stirrups of 8 mm per metre (items 5, 4, 2).

@@ -1,0 +1,134 @@
+# vardel-cut on small schedules: its exit statuses, its output, and that a
+# failed run leaves no plan file (and an old one as it was).
+#   cmake -DPROGRAM=vardel-cut -DEMULATOR=a|b|c -DWORK=dir -P exit_status_test.cmake
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+set(failures 0)
+macro(fail what)
+  message(SEND_ERROR "${case}: ${what}\n  stdout: ${out}\n  stderr: ${err}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+# Runs the program in WORK; `case` names it in failures.
+macro(run)
+  execute_process(COMMAND ${emulator} "${PROGRAM}" ${ARGN}
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+endmacro()
+
+file(WRITE "${WORK}/good.csv" "diameter,length,count,mark\n16,5.25,36,B1\n16,1.40,18,\n12,13.50,4,long\n")
+# Arabic digits with the Arabic decimal separator, as typed in the forms.
+file(WRITE "${WORK}/arabic.csv" "القطر,الطول,العدد\n١٦,٥٫٢٥,٣٦,أ\n")
+# A semicolon file in Windows-1256 with an Arabic heading and mark.
+file(COPY "${CMAKE_CURRENT_LIST_DIR}/windows-1256.csv" DESTINATION "${WORK}")
+file(WRITE "${WORK}/bad.csv" "16,5.25,36\n16,abc,2\n16,1,0\n")
+file(WRITE "${WORK}/empty.csv" "diameter,length,count\n")
+file(WRITE "${WORK}/huge.csv" "16,5.25,1000000000\n8,0.7,999999999\n")
+
+set(case "good input")
+run(good.csv -o plan.csv)
+if(NOT status EQUAL 0)
+  fail("status ${status}")
+endif()
+string(FIND "${out}" "18 Ø16 × 12 m = 0.34 t" at)
+if(at LESS 0)
+  fail("no order line for Ø16")
+endif()
+if(NOT EXISTS "${WORK}/plan.csv")
+  fail("no plan file")
+else()
+  file(READ "${WORK}/plan.csv" plan)
+  string(FIND "${plan}" "2 × 5.25 + 1 × 1.40" at)
+  if(at LESS 0)
+    fail("the plan lacks the pattern: ${plan}")
+  endif()
+  string(FIND "${plan}" "13.50 = 12.00 + 1.98" at)
+  if(at LESS 0)
+    fail("the plan lacks the split: ${plan}")
+  endif()
+endif()
+
+set(case "summary")
+run(good.csv --summary --stock=12 --lap 40 --kerf 0 --offcut 1.0)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "12\t5\t5\t0.00\n16\t18\t18\t0.83\n")
+  fail("status ${status}")
+endif()
+
+foreach(file arabic.csv windows-1256.csv)
+  set(case "${file}")
+  run(${file} --summary)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "16\t18\t18\t0.00\n")
+    fail("status ${status}")
+  endif()
+endforeach()
+
+set(case "huge counts")
+run(huge.csv --summary --offcut 0)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^8\t58823530\t58823530\t")
+  fail("status ${status}")
+endif()
+
+# Failures: status 2, a message, and plan.csv as the good run left it.
+file(READ "${WORK}/plan.csv" before)
+foreach(args
+    "bad.csv;-o;plan.csv"
+    "empty.csv;-o;plan.csv"
+    "missing.csv;-o;plan.csv"
+    "good.csv;--stock;abc;-o;plan.csv"
+    "good.csv;--stock;0.5;-o;plan.csv"
+    "good.csv;--stock;2000;-o;plan.csv"
+    "good.csv;--lap;2.5;-o;plan.csv"
+    "good.csv;--kerf;-1;-o;plan.csv"
+    "good.csv;--offcut;-1;-o;plan.csv"
+    "good.csv;--time;0;-o;plan.csv"
+    "good.csv;--stock"
+    "good.csv;--frobnicate;-o;plan.csv"
+    "good.csv;other.csv;-o;plan.csv"
+    "-o;plan.csv"
+    "good.csv;--summary=yes;-o;plan.csv")
+  set(case "${args}")
+  run(${args})
+  if(NOT status EQUAL 2)
+    fail("status ${status}, not 2")
+  endif()
+  if(err STREQUAL "")
+    fail("no message")
+  endif()
+  file(READ "${WORK}/plan.csv" after)
+  if(NOT after STREQUAL before)
+    fail("plan.csv changed")
+  endif()
+endforeach()
+
+set(case "bad rows")
+run(bad.csv -o fresh.csv)
+foreach(row 2 3)
+  string(FIND "${err}" "(row ${row})" at)
+  if(at LESS 0)
+    fail("row ${row} not named")
+  endif()
+endforeach()
+if(EXISTS "${WORK}/fresh.csv")
+  fail("a plan file was written")
+endif()
+
+set(case "unwritable output")
+run(good.csv -o no-such-folder/plan.csv)
+if(NOT status EQUAL 2 OR EXISTS "${WORK}/no-such-folder")
+  fail("status ${status}")
+endif()
+file(GLOB left "${WORK}/*.tmp" "${WORK}/no-such-folder*")
+if(left)
+  fail("left behind: ${left}")
+endif()
+
+set(case "help")
+run(--help)
+if(NOT status EQUAL 0 OR NOT out MATCHES "usage: vardel-cut")
+  fail("status ${status}")
+endif()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} failures")
+endif()

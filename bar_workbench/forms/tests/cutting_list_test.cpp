@@ -1,0 +1,573 @@
+// The cutting list of the Reports menu on the real widgets: its pieces from
+// the slab records, the beam form and a schedule file; the plan computed off
+// the interface thread, cancelled, shown, copied, saved and printed; the
+// settings remembered and bad ones refused.
+#include "vardel_test_support.h"
+
+#include "bar_unit_weight.h"
+#include "cutting_list.h"
+#include "reports.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using vardel::CuttingListDialog;
+using vtest::Vardel;
+
+namespace {
+
+void choose_menu(const Vardel& v, const char* menu_name, const char* item) {
+    QMenuBar* bar = v.steel->menuBar();
+    auto* menu = v.steel->findChild<QMenu*>(menu_name);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    auto* action = v.steel->findChild<QAction*>(item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCoreApplication::processEvents();
+}
+
+CuttingListDialog* open_list(const Vardel& v) {
+    choose_menu(v, "mnureports", "mnucutting");
+    return qobject_cast<CuttingListDialog*>(vtest::open_dialog("cuttinglist"));
+}
+
+// Presses the plan button and waits for the engine.
+void plan(CuttingListDialog* d) {
+    formtest::click(d->w("cmdplan"));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->running(), 60000);
+}
+
+QString cell(QTableWidget* t, int row, int column) {
+    const QTableWidgetItem* i = t->item(row, column);
+    return i ? i->text() : QString("<none>");
+}
+
+// The pieces table as "source | diameter | length | count" lines.
+QStringList piece_lines(CuttingListDialog* d) {
+    auto* t = formtest::find<QTableWidget>("pieces", d);
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << QStringList{cell(t, r, 0), cell(t, r, 1), cell(t, r, 2), cell(t, r, 3)}.join(" | ");
+    return out;
+}
+
+QString notes(CuttingListDialog* d) { return formtest::find<QPlainTextEdit>("skipped", d)->toPlainText(); }
+
+struct Chooser {
+    explicit Chooser(const QString& file) {
+        vardel::reports::set_save_chooser([this, file](QWidget*, const QString&, const QString& s) {
+            suggested << s;
+            return file;
+        });
+    }
+    ~Chooser() { vardel::reports::set_save_chooser({}); }
+    QStringList suggested;
+};
+
+struct OpenChooser {
+    explicit OpenChooser(const QString& file) {
+        vardel::cutting_list::set_open_chooser([this, file](QWidget*, const QString&) {
+            ++asked;
+            return file;
+        });
+    }
+    ~OpenChooser() { vardel::cutting_list::set_open_chooser({}); }
+    int asked = 0;
+};
+
+// Three slabs as the reports test has them, a blank record, and a slab whose
+// bars come out as 4.5 × 5 = 22.5 (23 bars) and 1.1 × 10 (11, not 12).
+QByteArray five_slabs() {
+    return vtest::record({"5", "4", "0.12", "5", "10", "5", "10", "5.25", "4.20", "133.08", "2.40", "55.45"}) +
+           vtest::record({"1,5", "4", "0.12", "5", "12mm", "5", "10", "5.25", "4.20", "133.08", "2.40", "55.45"}) +
+           vtest::record({"6", "3", "0.15", "4", "12", "6", "8", "6.30", "3.15", "157.05", "2.70", "58.17"}) +
+           vtest::record({}) +
+           vtest::record({"4.5", "1.1", "0.12", "5", "12", "10", "8", "4.73", "1.16", "", "", ""});
+}
+
+QString one_place(double v) { return QString::number(v, 'f', 2); }
+
+}  // namespace
+
+class CuttingListTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir settings_dir;
+
+private slots:
+    void initTestCase() {
+        formtest::prepare();
+        // Never the user's own settings.
+        vardel::cutting_list::use_settings_file(settings_dir.filePath("vardel.ini"));
+    }
+    void cleanup() {
+        vardel::cutting_list::set_planner({});
+        QFile::remove(settings_dir.filePath("vardel.ini"));
+    }
+
+    void theMenuOpensOneModelessDialog() {
+        formtest::InTempDir dir;
+        Vardel v;
+        const QList<QAction*> items = v.steel->findChild<QMenu*>("mnureports")->actions();
+        QVERIFY(items.size() >= 3);
+        QCOMPARE(items[2]->objectName(), QString("mnucutting"));
+        QCOMPARE(items[2]->text(), QString("قائمة القص وطلب الحديد..."));
+
+        CuttingListDialog* d = open_list(v);
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QString("قائمة القص وطلب الحديد"));
+        QCOMPARE(d->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(!d->isModal());
+        QCOMPARE(d->parentWidget(), static_cast<QWidget*>(v.steel.data()));
+        for (const char* name : {"pieces", "results", "txtstock"}) {
+            QCOMPARE(formtest::find(name, d)->font().family(), QString("Times New Roman"));
+            QVERIFY(formtest::find(name, d)->font().bold());
+        }
+        // The slab form stays usable while the list is open.
+        v.type("Combo1", "7");
+        QCOMPARE(v.text("Combo1"), QString("7"));
+        // A second choice brings the same list to the front.
+        QCOMPARE(open_list(v), d);
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) open += w->objectName() == "cuttinglist" && w->isVisible();
+        QCOMPARE(open, 1);
+        formtest::activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!vtest::open_dialog("cuttinglist"));
+
+        // Without the slab form and all.rnf the list opens all the same, for
+        // the beam and schedule files, and says why it has no slabs.
+        v.click("cmdexit");
+        QFile::remove("all.rnf");
+        formtest::Messages messages;
+        d = open_list(v);
+        QVERIFY(d);
+        QVERIFY(messages.seen.isEmpty());
+        QVERIFY(piece_lines(d).isEmpty());
+        QCOMPARE(notes(d), QString("لا توجد بلاطات : الملف all.rnf غير موجود فى المجلد الحالى"));
+        QVERIFY(!QFile::exists("all.rnf"));
+    }
+
+    // Every slab record, the one shown as its boxes show it, counted as the
+    // slab form's mass counts its bars; the records left out said.
+    void piecesFromTheRecordsAndTheirPlan() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        Vardel v;
+        v.choose("Combo8", "16");  // record 1, not saved
+        CuttingListDialog* d = open_list(v);
+        QCOMPARE(piece_lines(d), QStringList({
+                                     "البلاطة 1 - الفرش | 16 | 5.25 | 25",
+                                     "البلاطة 1 - الغطاء | 10 | 4.20 | 20",
+                                     "البلاطة 3 - الفرش | 12 | 6.30 | 24",
+                                     "البلاطة 3 - الغطاء | 8 | 3.15 | 18",
+                                     "البلاطة 5 - الفرش | 12 | 4.73 | 23",
+                                     "البلاطة 5 - الغطاء | 8 | 1.16 | 11",
+                                 }));
+        QCOMPARE(notes(d), QString("البلاطة رقم 2 لم تضف : خانة «الطول ( بالمتر )» فيها «1,5» وليس رقماً\n"
+                                   "البلاطات الفارغة رقم : 4"));
+        QCOMPARE(formtest::text(d->w("lblpieces")), QString("عدد السطور : 6 ، عدد القطع : 121"));
+        for (const char* name : {"cmdcopy", "cmdsave", "cmdprint"}) QVERIFY(!d->w(name)->isEnabled());
+
+        plan(d);
+        QVERIFY(d->plan());
+        auto* results = formtest::find<QTableWidget>("results", d);
+        QCOMPARE(results->rowCount(), 5);  // 8, 10, 12, 16 and the total
+        QCOMPARE(results->horizontalHeaderItem(3)->text(), QString("الأسياخ للشراء"));
+        // Each row: its pieces, bars no fewer than the bound, the mass of the
+        // bars bought by the slab form's unit weight, the order line to match.
+        const struct { int mm; long long pieces; const char* length; } rows[] = {
+            {8, 29, "69.46"}, {10, 20, "84.00"}, {12, 47, "259.99"}, {16, 25, "131.25"}};
+        const QStringList order = formtest::find<QPlainTextEdit>("order", d)->toPlainText().split("\n");
+        QCOMPARE(order.size(), 4);
+        long long bars_sum = 0;
+        for (int r = 0; r < 4; ++r) {
+            QCOMPARE(cell(results, r, 0), QString::number(rows[r].mm));
+            QCOMPARE(cell(results, r, 1), QString::number(rows[r].pieces));
+            QCOMPARE(cell(results, r, 2), QString(rows[r].length));
+            const long long bars = cell(results, r, 3).toLongLong();
+            QVERIFY(bars >= cell(results, r, 4).toLongLong());
+            QVERIFY(bars > 0);
+            bars_sum += bars;
+            const double kg = bars * 12.0 * slab_unit_weight(rows[r].mm / 10.0, slab_divisor);
+            QCOMPARE(cell(results, r, 6), one_place(kg));
+            const QString tonnes = one_place(std::round(kg * 100) / 100000);
+            QCOMPARE(cell(results, r, 7), tonnes);
+            QCOMPARE(order[r], QString(QChar(0x200E)) + QString("%1 Ø%2 × 12 m = %3 t").arg(bars).arg(rows[r].mm).arg(tonnes));
+            // What is bought is what is cut, kept or wasted.
+            const double waste = cell(results, r, 8).toDouble();
+            double kept = 0;
+            long long offcuts = 0;
+            for (const QString& l : cell(results, r, 11).split(" ، ", Qt::SkipEmptyParts)) {
+                const QStringList times = l.split(" × ");
+                const long long n = times.size() == 2 ? times[0].toLongLong() : 1;
+                offcuts += n;
+                kept += n * times.last().toDouble();
+            }
+            QCOMPARE(cell(results, r, 10), QString::number(offcuts));
+            QVERIFY(std::fabs(bars * 12.0 - (QString(rows[r].length).toDouble() + waste + kept)) < 0.005);
+        }
+        QCOMPARE(cell(results, 4, 0), QString("الاجمالى"));
+        QCOMPARE(cell(results, 4, 1), QString("121"));
+        QCOMPARE(cell(results, 4, 3), QString::number(bars_sum));
+        QVERIFY(formtest::find<QPlainTextEdit>("patterns", d)->toPlainText().startsWith("القطر 8 مم : "));
+
+        formtest::click(d->w("cmdcopy"));
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith("القطر ( مم )\tالقطع\tطولها ( م )\tالأسياخ للشراء\t"));
+        QVERIFY(copied.contains("\n16\t25\t131.25\t"));
+        QVERIFY(copied.endsWith(order[3].mid(1) + "\n"));
+
+        Chooser chooser(dir.file("plan.csv"));
+        formtest::click(d->w("cmdsave"));
+        QCOMPARE(chooser.suggested, QStringList{"قائمة القص.csv"});
+        const QByteArray saved = vtest::file_bytes(dir.file("plan.csv"));
+        QVERIFY(saved.startsWith("\xEF\xBB\xBF" "القطر ( مم ),القطع,"));
+        QVERIFY(saved.endsWith(order[3].mid(1).toUtf8() + "\r\n"));
+
+        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty())
+            formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist.png");
+
+        // Another stock length makes the plan out of date until computed again.
+        formtest::retype(d->w("txtstock"), "6");
+        QVERIFY(!d->plan());
+        QCOMPARE(results->rowCount(), 0);
+        QVERIFY(!d->w("cmdcopy")->isEnabled());
+        QCOMPARE(vtest::file_bytes(), five_slabs());
+    }
+
+    void printsThePlanThroughThePrinterChosen() {
+        formtest::InTempDir dir;
+        // A piece longer than a stock bar is split, each joint one lap.
+        vtest::put_file(vtest::record({"13.5", "2", "0.2", "2", "16", "0", "10", "13.50", "", "", "", ""}));
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        QCOMPARE(piece_lines(d), QStringList{"البلاطة 1 - الفرش | 16 | 13.50 | 27"});
+        plan(d);
+        auto* pieces = formtest::find<QTableWidget>("pieces", d);
+        QCOMPARE(cell(pieces, 0, 4), QString("13.50 = 12.00 + 2.14 ، وصلة 0.64"));
+
+        const QString pdf = dir.file("plan.pdf");
+        formtest::Messages messages;
+        vardel::reports::set_print_setup([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        formtest::click(d->w("cmdprint"));
+        vardel::reports::set_print_setup({});
+        QCOMPARE(messages.seen.size(), 0);
+        QVERIFY(vtest::file_bytes(pdf).startsWith("%PDF"));
+        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty()) {
+            QFile::copy(pdf, QString::fromLocal8Bit(shots) + "/cuttinglist.pdf");
+            formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-split.png");
+        }
+
+        const vardel::PrintSheet sheet = d->sheet();
+        QCOMPARE(sheet.title, QString("قائمة القص وطلب الحديد"));
+        QVERIFY(sheet.parts.size() >= 4);
+        // The table printed first is the one copied first (heading, Ø16,
+        // total), the offcuts' lengths printed as lines.
+        std::vector<csv::Row> rows = d->plan_rows();
+        QVERIFY(rows.size() > 3);
+        rows.resize(3);
+        for (csv::Row& r : rows) r.pop_back();
+        QVERIFY(sheet.parts[0].table == rows);
+        QVERIFY(sheet.parts[0].total_row);
+    }
+
+    // The beam form's bars as its boxes show them; each addition is a beam
+    // group of its own.
+    void piecesFromTheBeamForm() {
+        formtest::InTempDir dir;
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        QVERIFY(piece_lines(d).isEmpty());
+        {
+            formtest::Messages messages;
+            formtest::click(d->w("cmdbeam"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].title, QString("قائمة القص وطلب الحديد"));
+            QVERIFY(piece_lines(d).isEmpty());
+        }
+        v.steel->button_click(2);
+        auto* beam = formtest::find<formkit::Form>("beam", v.steel);
+        const std::pair<const char*, const char*> typed[] = {
+            {"Combo1", "5"},  {"Combo2", "0.25"}, {"Combo3", "0.6"}, {"Combo13", "0.3"}, {"Combo14", "0.3"},
+            {"Combo4", "4"},  {"Combo5", "16"},   {"Combo7", "2"},   {"Combo8", "16"},   {"Combo9", "2"},
+            {"Combo10", "12"}, {"Combo16", "7"},  {"Combo15", "8"},
+        };
+        for (const auto& [box, text] : typed) formtest::retype(beam->w(box), text);
+        formtest::click(beam->w("opt(0)"));
+        QCOMPARE(formtest::text(beam->w("Combo17")), QString(" 1.75 "));
+        formtest::click(d->w("cmdbeam"));
+        formtest::retype(beam->w("Combo9"), "x");
+        formtest::retype(beam->w("Combo16"), "7.1");
+        formtest::click(d->w("cmdbeam"));
+        QCOMPARE(piece_lines(d), QStringList({
+                                     "الكمرة 1 - عدل | 16 | 5.88 | 4",
+                                     "الكمرة 1 - مكسح | 16 | 6.10 | 2",
+                                     "الكمرة 1 - علوى | 12 | 5.88 | 2",
+                                     "الكمرة 1 - كانات | 8 | 1.75 | 35",
+                                     "الكمرة 2 - عدل | 16 | 5.88 | 4",
+                                     "الكمرة 2 - مكسح | 16 | 6.10 | 2",
+                                     "الكمرة 2 - كانات | 8 | 1.75 | 36",
+                                 }));
+        // The empty record the slab form shows is said, as the steel summary says it.
+        QCOMPARE(notes(d), QString("البلاطات الفارغة رقم : 1\n"
+                                   "الكمرة 2 - علوى لم تضف : خانة «عدد الاسياخ» فيها «x» وليس رقماً"));
+        plan(d);
+        QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 4);
+
+        // The slabs read afresh come first; the beams stay.
+        v.steel->button_click(4);
+        v.type_example();
+        v.type("Combo4", "5.25");
+        v.type("Combo5", "4.20");
+        formtest::click(d->w("cmdslabs"));
+        QVERIFY(!d->plan());
+        const QStringList lines = piece_lines(d);
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines[0], QString("البلاطة 1 - الفرش | 10 | 5.25 | 25"));
+        QCOMPARE(lines[1], QString("البلاطة 1 - الغطاء | 10 | 4.20 | 20"));
+        QCOMPARE(lines[2], QString("الكمرة 1 - عدل | 16 | 5.88 | 4"));
+        QCOMPARE(notes(d), QString("الكمرة 2 - علوى لم تضف : خانة «عدد الاسياخ» فيها «x» وليس رقماً"));
+
+        formtest::click(d->w("cmdclear"));
+        QVERIFY(piece_lines(d).isEmpty());
+        QVERIFY(!d->plan());
+    }
+
+    // Rows of a schedule; the rows that do not read listed by number, never
+    // guessed; nothing from a file that does not open.
+    void piecesFromAScheduleFile() {
+        formtest::InTempDir dir;
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        // Semicolons, a heading, Arabic digits in the last row.
+        vtest::put_file("\xEF\xBB\xBF" "القطر;الطول;العدد;العلامة\r\n16;5.25;10;B1\r\n12;abc;3\r\n٨;3.15;٤\r\n",
+                        "جدول.csv");
+        {
+            OpenChooser chooser(dir.file("جدول.csv"));
+            formtest::click(d->w("cmdimport"));
+            QCOMPARE(chooser.asked, 1);
+        }
+        const QStringList lines = piece_lines(d);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("جدول.csv : B1 | 16 | 5.25 | 10"));
+        QVERIFY(lines[1].endsWith(" | 8 | 3.15 | 4"));
+        const QStringList said = notes(d).split("\n").filter("جدول.csv");
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said[0].startsWith("جدول.csv الصف 3 لم يستورد : "));
+        QVERIFY(said[0].size() > QString("جدول.csv الصف 3 لم يستورد : ").size());
+
+        formtest::Messages messages;
+        {
+            OpenChooser missing(dir.file("none.csv"));
+            formtest::click(d->w("cmdimport"));
+        }
+        {
+            OpenChooser cancelled{QString()};
+            formtest::click(d->w("cmdimport"));
+        }
+        QCOMPARE(messages.seen.size(), 1);
+        QCOMPARE(messages.seen[0].prompt, QString("تعذر فتح الملف none.csv\nلم يستورد شىء"));
+        QCOMPARE(piece_lines(d), lines);
+        plan(d);
+        QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 3);
+    }
+
+    // The engine runs while the dialog answers; cancel stops it and shows
+    // no plan; closing the dialog stops it too.
+    void cancelStopsTheEngine() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        std::atomic<int> runs{0};
+        std::atomic<bool> saw_cancel{false};
+        vardel::cutting_list::set_planner([&](const std::vector<cutting::Piece>&, const cutting::Settings&,
+                                              const cutting::Control& c) {
+            ++runs;
+            c.progress(0.5);
+            // Bounded, so that a fault fails the test rather than hanging it.
+            for (int i = 0; i < 60000 && !c.cancel->load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            saw_cancel = c.cancel->load();
+            cutting::Result r;
+            r.cancelled = true;
+            return r;
+        });
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        formtest::click(d->w("cmdplan"));
+        auto* progress = formtest::find<QProgressBar>("progress", d);
+        QTRY_COMPARE(progress->value(), 50);
+        QVERIFY(d->running());
+        QVERIFY(!d->w("cmdplan")->isEnabled());
+        QVERIFY(d->w("cmdcancel")->isEnabled());
+        QVERIFY(formtest::find<QLineEdit>("txtstock", d)->isReadOnly());
+        // Still answering: the list scrolls, the slab form takes typing.
+        v.type("Combo3", "0.2");
+        QCOMPARE(v.text("Combo3"), QString("0.2"));
+        formtest::click(d->w("cmdcancel"));
+        QTRY_VERIFY(!d->running());
+        QVERIFY(saw_cancel);
+        QCOMPARE(formtest::text(d->w("lblstatus")), QString("أوقف الحساب : لا خطة"));
+        QVERIFY(!d->plan());
+        QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 0);
+        QVERIFY(d->w("cmdplan")->isEnabled());
+
+        saw_cancel = false;
+        formtest::click(d->w("cmdplan"));
+        QTRY_COMPARE(runs.load(), 2);
+        d->close();
+        QVERIFY(!vtest::open_dialog("cuttinglist"));
+        QVERIFY(saw_cancel);
+
+        // The engine itself, on a schedule of thousands of pieces, stopped
+        // by the same button.
+        vardel::cutting_list::set_planner({});
+        QByteArray schedule;
+        for (int i = 0; i < 300; ++i)
+            schedule += "16," + QByteArray::number(0.5 + i * 0.0137, 'f', 3) + "," + QByteArray::number(10 + i % 7) + "\n";
+        vtest::put_file(schedule, "big.csv");
+        d = open_list(v);
+        formtest::click(d->w("cmdclear"));
+        OpenChooser chooser(dir.file("big.csv"));
+        formtest::click(d->w("cmdimport"));
+        QCOMPARE(piece_lines(d).size(), 300);
+        formtest::click(d->w("cmdplan"));
+        formtest::click(d->w("cmdcancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!d->running(), 60000);
+        QCOMPARE(formtest::text(d->w("lblstatus")), QString("أوقف الحساب : لا خطة"));
+        QVERIFY(!d->plan());
+        plan(d);
+        QVERIFY(d->plan());
+        QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 2);
+    }
+
+    void settingsAreRememberedBetweenRuns() {
+        formtest::InTempDir dir;
+        {
+            Vardel v;
+            CuttingListDialog* d = open_list(v);
+            const QStringList defaults{"12.00", "40", "0", "1.00"};
+            const char* boxes[] = {"txtstock", "txtlap", "txtkerf", "txtoffcut"};
+            for (int i = 0; i < 4; ++i) QCOMPARE(formtest::text(d->w(boxes[i])), defaults[i]);
+            formtest::retype(d->w("txtstock"), "٦");  // Arabic digits read as in the forms
+            formtest::retype(d->w("txtlap"), "50");
+            formtest::retype(d->w("txtkerf"), "3");
+            formtest::retype(d->w("txtoffcut"), "0.5");
+        }  // the program ends with the list open
+        {
+            Vardel v;
+            CuttingListDialog* d = open_list(v);
+            QCOMPARE(formtest::text(d->w("txtstock")), QString("6.00"));
+            QCOMPARE(formtest::text(d->w("txtlap")), QString("50"));
+            QCOMPARE(formtest::text(d->w("txtkerf")), QString("3"));
+            QCOMPARE(formtest::text(d->w("txtoffcut")), QString("0.50"));
+            // A bad value typed is not remembered.
+            formtest::retype(d->w("txtlap"), "abc");
+            d->close();
+            QCOMPARE(formtest::text(open_list(v)->w("txtlap")), QString("50"));
+        }
+        // Values out of range in the file give the defaults.
+        {
+            QSettings s(settings_dir.filePath("vardel.ini"), QSettings::IniFormat);
+            s.setValue("cutting_list/stock_mm", 5);
+            s.setValue("cutting_list/lap_diameters", "many");
+        }
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        QCOMPARE(formtest::text(d->w("txtstock")), QString("12.00"));
+        QCOMPARE(formtest::text(d->w("txtlap")), QString("40"));
+    }
+
+    // A bad setting or no pieces: a clear message, the box to mend, no plan
+    // and no run of the engine.
+    void badNumbersGetAMessageAndNoPlan() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        int runs = 0;
+        vardel::cutting_list::set_planner([&](const std::vector<cutting::Piece>& p, const cutting::Settings& s,
+                                              const cutting::Control& c) {
+            ++runs;
+            return cutting::plan(p, s, c);
+        });
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        const struct { const char* box; const char* text; const char* prompt; } rows[] = {
+            {"txtstock", "abc", "خانة «طول السيخ التجارى» فيها «abc» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"txtstock", "", "خانة «طول السيخ التجارى» فارغة : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"txtstock", "0.5", "خانة «طول السيخ التجارى» فيها «0.5» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"txtstock", "1001", "خانة «طول السيخ التجارى» فيها «1001» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"txtlap", "40.5", "خانة «طول الوصلة» فيها «40.5» : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
+            {"txtlap", "-1", "خانة «طول الوصلة» فيها «-1» : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
+            {"txtkerf", "2.5", "خانة «فاقد القطع» فيها «2.5» : اكتب عدداً صحيحاً من المليمترات من 0 إلى 100"},
+            {"txtoffcut", "1m", "خانة «أقصر باقٍ يحفظ» فيها «1m» : اكتب طولاً بالمتر من 0 إلى 1000"},
+        };
+        formtest::activate(d);
+        for (const auto& r : rows) {
+            const QString before = formtest::text(d->w(r.box));
+            formtest::retype(d->w(r.box), r.text);
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].kind, formkit::Message::Warning);
+            QCOMPARE(messages.seen[0].prompt, QString(r.prompt) + "\nلم تحسب خطة");
+            QVERIFY(!d->running());
+            QCOMPARE(QApplication::focusWidget(), d->w(r.box));
+            formtest::retype(d->w(r.box), before);
+        }
+        // A stock bar of 1 m is shorter than a lap of 200 × 16 mm.
+        formtest::retype(d->w("txtstock"), "1");
+        formtest::retype(d->w("txtlap"), "200");
+        {
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QCOMPARE(messages.seen.size(), 1);
+            QVERIFY(messages.seen[0].prompt.endsWith("\nلم تحسب خطة"));
+            QVERIFY(messages.seen[0].prompt.size() > QString("\nلم تحسب خطة").size());
+        }
+        // Many such pieces: the first ten said, and how many more.
+        QByteArray schedule;
+        for (int i = 0; i < 30; ++i) schedule += "16," + QByteArray::number(2 + i) + ",1\n";
+        vtest::put_file(schedule, "long.csv");
+        {
+            OpenChooser chooser(dir.file("long.csv"));
+            formtest::click(d->w("cmdimport"));
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QCOMPARE(messages.seen.size(), 1);
+            const QStringList lines = messages.seen[0].prompt.split("\n");
+            QCOMPARE(lines.size(), 12);
+            QVERIFY(lines[10].startsWith("و "));
+            QVERIFY(lines[10].endsWith(" غيرها"));
+        }
+        formtest::click(d->w("cmdclear"));
+        {
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt,
+                     QString("لا قطع للقص : أضف بلاطات أو الكمرة المفتوحة أو ملفاً\nلم تحسب خطة"));
+        }
+        QCOMPARE(runs, 0);
+        QVERIFY(!d->plan());
+    }
+};
+
+QTEST_MAIN(CuttingListTest)
+#include "cutting_list_test.moc"

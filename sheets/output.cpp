@@ -1,8 +1,10 @@
 #include "output.h"
 
+
 #include "csv.h"
 #include "form.h"
 #include "platform.h"
+#include "settings.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 
 #include <cerrno>
 
@@ -32,10 +33,6 @@ Refusal refusal;
 
 const QString pdf_title = "حفظ الحساب كملف PDF";
 const QString print_title = "طباعة الحساب";
-
-QSettings settings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "ConcreteSteel", "sheets");
-}
 
 // The file layer takes UTF-8 on Windows (it widens it) and the local
 // encoding of file names elsewhere.
@@ -101,14 +98,14 @@ void use_file_system(slabfile::FileSystem* fs) { file_system = fs; }
 void set_refusal(Refusal r) { refusal = std::move(r); }
 
 Details remembered_details() {
-    QSettings s = settings();
-    return {s.value("sheet/project").toString(), s.value("sheet/engineer").toString()};
+    const auto s = formkit::settings();
+    return {s->value("sheet/project").toString(), s->value("sheet/engineer").toString()};
 }
 
 void remember_details(const Details& d) {
-    QSettings s = settings();
-    s.setValue("sheet/project", d.project);
-    s.setValue("sheet/engineer", d.engineer);
+    const auto s = formkit::settings();
+    s->setValue("sheet/project", d.project);
+    s->setValue("sheet/engineer", d.engineer);
 }
 
 bool ask_details(QWidget* parent, Details& d) {

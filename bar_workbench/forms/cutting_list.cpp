@@ -8,6 +8,7 @@
 #include "printing.h"
 #include "reports.h"
 #include "schedule.h"
+#include "settings.h"
 #include "slab_export.h"
 #include "steel_summary.h"
 
@@ -136,7 +137,7 @@ QString heading(int field) { return u(slabfile::record_headings()[static_cast<st
 
 std::unique_ptr<QSettings> settings_store() {
     if (!settings_file.isEmpty()) return std::make_unique<QSettings>(settings_file, QSettings::IniFormat);
-    return std::make_unique<QSettings>("ConcreteSteel", "Vardel");
+    return formkit::settings();
 }
 
 // A setting read from a box: the text as a number in [low, high], whole

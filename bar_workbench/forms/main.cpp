@@ -1,6 +1,7 @@
 #include "installed.h"
 #include "platform.h"
 #include "running.h"
+#include "settings.h"
 #include "steel_window.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
     // The installer waits while the program runs; Qt's settings live under
     // the one name the uninstaller removes.
     formkit::mark_running("Vardel");
-    QCoreApplication::setOrganizationName("Kestrum and Vardel");
+    QCoreApplication::setOrganizationName(formkit::organisation);
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.vardel");
     formkit::prepare_application();

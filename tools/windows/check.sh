@@ -360,6 +360,8 @@ step "with both closed, the same silent install succeeds"
 # ---- from one scope to the other ----
 settings='HKCU\Software\Kestrum and Vardel\Kestrum'
 wine reg add "$settings" /v probe /d kept /f >/dev/null 2>&1 || fail "could not write $settings"
+ini="$user_dir/AppData/Roaming/Kestrum and Vardel/settings.ini"
+mkdir -p "$(dirname "$ini")" && printf '[sheet]\r\nproject=probe\r\n' >"$ini"
 my_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KestrumVardel"
 mine="$user_dir/AppData/Local/Programs/Kestrum and Vardel"
 my_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
@@ -378,6 +380,7 @@ only_one() {   # the copy of scope $1 is there, the other one gone
     [ ! -e "$gone_menu/$kestrum_entry" ] && [ ! -e "$gone_menu/$vardel_entry" ] ||
         fail "the other copy's Start-menu entries are still in $gone_menu"
     key "$settings" || fail "removing the other copy took the settings"
+    [ -f "$ini" ] || fail "removing the other copy took the settings file"
 }
 step "silent install for the current user over the one for all users"
 wine "$installer" /S /CurrentUser || fail "the per-user install over the one for all users failed"
@@ -395,6 +398,7 @@ wait_until_gone "$menu/$vardel_entry"
 wait_until_gone "$programs"
 wait_for "the uninstall entry is still there" no_key "$uninstall_key"
 wait_for "the uninstall left the settings" no_key "HKCU\\Software\\Kestrum and Vardel"
+wait_until_gone "$(dirname "$ini")"
 [ -f "$documents/Vardel/all.rnf" ] || fail "the uninstall took the records"
 
 # ---- for the current user ----

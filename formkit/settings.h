@@ -1,0 +1,18 @@
+// What the programs remember for the user between runs (the sheet's project
+// and engineer lines, the cutting list's settings): one INI file under the
+// organisation's folder, ~/.config/Kestrum and Vardel/settings.ini on Linux
+// and %APPDATA%\Kestrum and Vardel\settings.ini on Windows, which the
+// uninstaller removes. Tests move it with QSettings::setPath (IniFormat).
+#pragma once
+
+#include <QSettings>
+
+#include <memory>
+
+namespace formkit {
+
+inline constexpr const char* organisation = "Kestrum and Vardel";
+
+std::unique_ptr<QSettings> settings();
+
+}  // namespace formkit

@@ -138,6 +138,7 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
     for (const Table& t : doc.tables) {
         gap(2.5);
         if (!t.heading.isEmpty()) line(t.heading, face("Times New Roman", 12.75, true, true), right, true);
+        for (const QString& l : t.lines) line(l, face("Times New Roman", 11.25, false), right, !t.rows.empty());
         auto row = [&](const QStringList& cells, bool header, bool shaded) {
             Block b{.kind = Block::Row, .cells = cells, .table = &t, .header = header, .shaded = shaded};
             while (b.cells.size() < column_count(t)) b.cells << QString();

@@ -19,6 +19,7 @@ namespace sheets {
 
 struct Table {
     QString heading;                 // a bold line above the table; may be empty
+    QStringList lines;               // lines of text under the heading, before the rows
     QStringList columns;             // the heading row; empty: none
     std::vector<QStringList> rows;   // cells, the first one on the right
     std::vector<double> widths;      // shares of the width, the first one on the right

@@ -5,7 +5,7 @@
 #include "events.h"
 #include "numtext.h"
 #include "platform.h"
-#include "printing.h"
+#include "output.h"
 #include "reports.h"
 #include "schedule.h"
 #include "settings.h"
@@ -28,7 +28,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -318,32 +317,24 @@ std::vector<CutPiece> beam_pieces(const BeamForm& beam, int group, QStringList& 
     return out;
 }
 
-void sheet_document(const PrintSheet& sheet, QTextDocument& doc) {
-    QString html = "<html><body dir=\"rtl\"><h3 align=\"center\">" + sheet.title.toHtmlEscaped() + "</h3>";
-    for (const PrintSheet::Part& part : sheet.parts) {
-        for (const QString& line : part.lines)
-            html += "<p dir=\"rtl\" align=\"right\">" + line.toHtmlEscaped() + "</p>";
-        if (part.table.empty()) continue;
-        // The document lays column 0 out on the left whatever the direction:
-        // the cells go in from the last, so that the first stands on the right.
-        html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
-                "style=\"font-size:9pt\">";
+sheets::Document sheet_document(const PrintSheet& sheet) {
+    sheets::Document doc{.program = "الأطوال والأوزان المطلوبة فى المنشآت الخرسانية - برنامج Vardel",
+                         .title = sheet.title,
+                         .made = QDateTime::currentDateTime()};
+    for (std::size_t k = 0; k < sheet.parts.size(); ++k) {
+        const PrintSheet::Part& part = sheet.parts[k];
+        sheets::Table t{.lines = part.lines, .total_last = part.total_row};
+        // Every part but the first opens with its heading.
+        if (k > 0 && !t.lines.isEmpty()) t.heading = sheets::clean_caption(t.lines.takeFirst());
         for (std::size_t r = 0; r < part.table.size(); ++r) {
-            const char* cell = r == 0 ? "th" : "td";
-            html += part.total_row && r + 1 == part.table.size() ? "<tr bgcolor=\"#e0e0e0\">" : "<tr>";
-            for (auto c = part.table[r].rbegin(); c != part.table[r].rend(); ++c)
-                html += QString("<%1 align=\"center\" style=\"white-space:nowrap\">%2</%1>")
-                            .arg(cell, u(*c).toHtmlEscaped());
-            html += "</tr>";
+            QStringList cells;
+            for (const std::string& c : part.table[r]) cells << u(c);
+            if (r == 0) t.columns = cells;
+            else t.rows.push_back(cells);
         }
-        html += "</table>";
+        doc.tables.push_back(std::move(t));
     }
-    html += "</body></html>";
-    doc.setDefaultFont(small.font());
-    QTextOption option = doc.defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
-    doc.setDefaultTextOption(option);
-    doc.setHtml(html);
+    return doc;
 }
 
 struct CuttingListDialog::Job {
@@ -443,9 +434,7 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     formkit::on_click(button("cmdcopy"), [this] { QApplication::clipboard()->setText(u(csv::tab_separated(plan_rows()))); });
     formkit::on_click(button("cmdsave"), [this] { save_rows(this, title, "قائمة القص.csv", plan_rows()); });
     formkit::on_click(button("cmdprint"), [this] {
-        QTextDocument doc;
-        sheet_document(sheet(), doc);
-        if (printing::print(doc, title, this, reports::current_print_setup()) == printing::Outcome::Failed)
+        if (!sheets::print_document(this, sheet_document(sheet()), "قائمة القص.pdf", reports::current_print_setup()))
             formkit::warn(this, "تعذرت الطباعة", title);
     });
     formkit::on_click(button("cmdclose"), [this] { close(); });

@@ -9,6 +9,7 @@
 #include "form.h"
 #include "record_file.h"
 #include "record_snapshot.h"
+#include "sheet.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,6 @@
 class QPlainTextEdit;
 class QProgressBar;
 class QTableWidget;
-class QTextDocument;
 class QTimer;
 
 namespace vardel {
@@ -41,8 +41,8 @@ struct PrintSheet {
     QString title;
     std::vector<Part> parts;
 };
-// The sheet as a document, right to left, in the slab form's fonts.
-void sheet_document(const PrintSheet& sheet, QTextDocument& doc);
+// The sheet in the layout of every printed sheet.
+sheets::Document sheet_document(const PrintSheet& sheet);
 
 // One line of the list: a piece and where it comes from, for the user.
 struct CutPiece {

@@ -15,7 +15,8 @@ build="$top/build"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libfontconfig-dev
           librsvg2-bin icoutils libgdk-pixbuf2.0-bin
-          fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
+          fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core
+          qt6-translations-l10n)
 test_packages=(locales-all strace desktop-file-utils appstream)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)

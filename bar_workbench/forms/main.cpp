@@ -1,5 +1,6 @@
 #include "installed.h"
 #include "platform.h"
+#include "translations.h"
 #include "steel_window.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.vardel");
     formkit::prepare_application();
+    formkit::install_qt_arabic();  // Qt's own buttons and dialogs in Arabic
 #ifdef _WIN32
     // Started from its Start-menu entry or by a double click, Vardel is in
     // its installed folder, which a standard user cannot write: its record

@@ -1,6 +1,7 @@
 #include "formtest.h"
 
 #include "events.h"
+#include "translations.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -14,6 +15,7 @@ namespace formtest {
 
 void prepare() {
     formkit::prepare_application();
+    formkit::install_qt_arabic();
 }
 
 QWidget* try_find(const QString& name, QObject* root) {

@@ -16,7 +16,7 @@
 
 namespace formtest {
 
-// Right to left and fonts, as main does; call from initTestCase.
+// Right to left, fonts and Qt's Arabic texts, as main does; call from initTestCase.
 void prepare();
 
 // A control by its objectName, searched in `root` or in every top-level

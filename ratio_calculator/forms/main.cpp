@@ -1,5 +1,6 @@
 #include "mdi_form.h"
 #include "platform.h"
+#include "translations.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.kestrum");
     formkit::prepare_application();
+    formkit::install_qt_arabic();  // Qt's own buttons and dialogs in Arabic
     std::unique_ptr<kestrum::MainWindow> window(kestrum::start_up());
     return app.exec();
 }

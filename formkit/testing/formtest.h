@@ -4,6 +4,7 @@
 
 #include "platform.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QIcon>
 #include <QComboBox>
@@ -41,6 +42,11 @@ void clear(QWidget* box);
 void retype(QWidget* box, const QString& text);
 // A left-button click in the middle of a control.
 void click(QWidget* w);
+// Whether `w` is wholly in view in the viewport of the scroll area `area`.
+bool in_view(QAbstractScrollArea* area, const QWidget* w);
+// Scrolls `area` as a user does, by clicks on its scroll bars beside their
+// sliders, towards `w` until it is wholly in view; whether it then is.
+bool scroll_to(QAbstractScrollArea* area, const QWidget* w);
 // Opens the list of a combo box and clicks the item with that text.
 void choose(QComboBox* box, const QString& item);
 // The text the user reads.

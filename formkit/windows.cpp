@@ -21,8 +21,10 @@ namespace {
 // (right to left, its horizontal bar runs the other way).
 QPoint scrolled_origin(QMdiArea* area) {
     if (!area) return {};
-    const int h = area->horizontalScrollBar()->value();
-    return {area->isRightToLeft() ? h : -h, -area->verticalScrollBar()->value()};
+    // A hidden bar scrolls nothing, whatever value Qt left it at.
+    const auto value = [area](QScrollBar* bar) { return bar->isVisibleTo(area) ? bar->value() : 0; };
+    const int h = value(area->horizontalScrollBar());
+    return {area->isRightToLeft() ? h : -h, -value(area->verticalScrollBar())};
 }
 }  // namespace
 
@@ -190,6 +192,17 @@ void scroll_to_children(QMdiArea* area) {
     QObject::connect(qApp, &QApplication::focusChanged, area,
                      [area](QWidget*, QWidget* now) { bring_into_view(area, now); });
     area->viewport()->installEventFilter(new KeepFocusInView(area));
+    // A maximised child stays at the corner of what the area scrolls, also
+    // when Qt shows or hides a bar (right to left, the vertical bar stands
+    // on the left) or narrows the range after the child was placed.
+    const auto settle = [area] {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->isMaximized()) sub->move(scrolled_origin(area));
+    };
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        QObject::connect(bar, &QScrollBar::rangeChanged, area, settle);
+        QObject::connect(bar, &QScrollBar::valueChanged, area, settle);
+    }
 }
 
 namespace {

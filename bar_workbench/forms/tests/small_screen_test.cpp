@@ -16,9 +16,10 @@ class SmallScreenTest : public QObject {
 private slots:
     void initTestCase() { formtest::prepare(); }
 
-    // Each form, in front, shrunk into a main window smaller than it: its
-    // last result box is reached with the scroll bars, and at full size
-    // again the form fills the area without them.
+    // Each form, in front, in a main window smaller than it: its last
+    // result box is reached with the scroll bars; in a large main window
+    // the form fills the area without them. (Sizes rather than maximised
+    // and restored, which a Windows desktop applies later.)
     void formsAreScrolledToInASmallWindow() {
         const struct { int button; const char* form; const char* last; } rows[] = {
             {4, "slab", "txt2"},
@@ -27,28 +28,24 @@ private slots:
         formtest::InTempDir dir;
         Vardel v;
         QMdiArea* area = v.steel->area();
+        const auto bars = [area] { return area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible(); };
+        v.steel->showNormal();
         for (const auto& r : rows) {
-            v.steel->showMaximized();
+            v.steel->resize(1800, 1000);
             v.steel->button_click(r.button);
-            QCoreApplication::processEvents();
             auto* form = formtest::find<formkit::Form>(r.form, v.steel);
-            QVERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
+            // Qt settles the bars of a maximised child after a resize on a timer of its own.
+            QTRY_VERIFY(area->viewport()->width() > 1000 && !bars());
+            QCOMPARE(form->parentWidget()->geometry(), area->viewport()->rect());
 
-            v.steel->showNormal();
             v.steel->resize(400, 300);
-            QCoreApplication::processEvents();
-            QVERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
+            QTRY_VERIFY(area->viewport()->width() < 400 && area->horizontalScrollBar()->isVisible() &&
+                        area->verticalScrollBar()->isVisible());
             QWidget* last = form->w(r.last);
             QVERIFY(!formtest::in_view(area, last));
             QVERIFY2(formtest::scroll_to(area, last), r.form);
             // Not cut off by the form either: it keeps the room of its controls.
             QVERIFY(form->rect().contains(QRect(last->mapTo(form, QPoint(0, 0)), last->size())));
-
-            v.steel->showMaximized();
-            QCoreApplication::processEvents();
-            QCOMPARE(form->parentWidget()->geometry(), area->viewport()->rect());
-            // Qt settles the bars of a maximised child after a resize on a timer of its own.
-            QTRY_VERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
         }
     }
 

@@ -28,8 +28,9 @@ private slots:
     void cleanup() { main.reset(); }
 
     // Each calculator, in front, in a main window smaller than it: its last
-    // result box is reached with the scroll bars; at full size again the
-    // calculator fills the area without them.
+    // result box is reached with the scroll bars; in a large main window
+    // the calculator fills the area without them. (Sizes rather than
+    // maximised and restored, which a Windows desktop applies later.)
     void calculatorsAreScrolledToInASmallWindow() {
         const struct { const char* item; const char* form; const char* last; } rows[] = {
             {nullptr, "beam", "txt10"},
@@ -39,17 +40,18 @@ private slots:
         };
         start();
         auto* area = main->findChild<QMdiArea*>();
+        const auto bars = [area] { return area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible(); };
+        main->showNormal();
         for (const auto& r : rows) {
-            main->showMaximized();
+            main->resize(1800, 1000);
             if (r.item) main->findChild<QAction*>(r.item)->trigger();
-            QCoreApplication::processEvents();
             QWidget* form = formtest::find(r.form, main.get());
-            QTRY_VERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
+            // Qt settles the bars of a maximised child after a resize on a timer of its own.
+            QTRY_VERIFY(area->viewport()->width() > form->width() - 1 && !bars());
+            QCOMPARE(form->parentWidget()->geometry(), area->viewport()->rect());
 
-            main->showNormal();
             main->resize(360, 260);
-            QCoreApplication::processEvents();
-            QVERIFY(area->verticalScrollBar()->isVisible());
+            QTRY_VERIFY(area->viewport()->width() < 400 && area->verticalScrollBar()->isVisible());
             QWidget* last = formtest::find(r.last, form);
             QVERIFY(!formtest::in_view(area, last));
             QVERIFY2(formtest::scroll_to(area, last), r.form);

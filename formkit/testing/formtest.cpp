@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
@@ -121,6 +122,34 @@ bool scroll_to(QAbstractScrollArea* area, const QWidget* w) {
         if (!moved) break;
     }
     return in_view(area, w);
+}
+
+QString cut_off(QWidget* box) {
+    if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) box = c->lineEdit();
+    box->grab();  // a text box works out its scrolling as it paints
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        // The text cursor before its first and after its last character
+        // (Qt's cursor rectangle stands a few pixels either side of it).
+        const auto cursor_at = [&](int position) {
+            e->setCursorPosition(position);
+            box->grab();
+            return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int keep = e->cursorPosition();
+        const int first = cursor_at(0), last = cursor_at(int(e->text().size()));
+        e->setCursorPosition(keep);
+        const QRect inside = e->contentsRect();
+        if (first < inside.left() || last > inside.right())
+            return QString("text from %1 to %2 in %3 to %4").arg(first).arg(last).arg(inside.left()).arg(inside.right());
+        return {};
+    }
+    if (auto* l = qobject_cast<QLabel*>(box)) {
+        const int width = QFontMetrics(l->font()).horizontalAdvance(l->text());
+        if (width > l->contentsRect().width())
+            return QString("text %1 wide in %2").arg(width).arg(l->contentsRect().width());
+        return {};
+    }
+    return "not a text box or label";
 }
 
 void click(QWidget* w) {

@@ -47,6 +47,10 @@ bool in_view(QAbstractScrollArea* area, const QWidget* w);
 // Scrolls `area` as a user does, by clicks on its scroll bars beside their
 // sliders, towards `w` until it is wholly in view; whether it then is.
 bool scroll_to(QAbstractScrollArea* area, const QWidget* w);
+// What cuts off the text a text box, editable combo box or label holds, as
+// Qt draws it: empty when it shows whole. (A text box shows its first and
+// last character inside its contents; a label's text is no wider than them.)
+QString cut_off(QWidget* box);
 // Opens the list of a combo box and clicks the item with that text.
 void choose(QComboBox* box, const QString& item);
 // The text the user reads.

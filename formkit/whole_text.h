@@ -12,8 +12,8 @@ class QWidget;
 namespace formkit {
 
 // Smallest size a result is drawn in, points; a text still wider at this
-// size (more than about 20 digits in the forms' boxes) shows what fits and
-// gives the whole text as its tool tip.
+// size (some fifteen digits and more in the narrowest boxes) shows from its
+// first digit and gives the whole text as its tool tip.
 constexpr double smallest_result_points = 4.0;
 
 // Keeps the text of a text box, an editable combo box or a label whole from

@@ -1,6 +1,7 @@
 #include "events.h"
 
 #include "numtext.h"
+#include "whole_text.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -148,7 +149,11 @@ void set_text(QWidget* w, const QString& t) {
         c->setCurrentIndex(c->findText(t));
         return;
     }
-    if (auto* l = qobject_cast<QLabel*>(w)) { l->setText(t); return; }
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(t);
+        refit(l);  // boxes refit as their text changes; a label says nothing
+        return;
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
 }
 

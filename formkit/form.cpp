@@ -3,6 +3,7 @@
 #include "border.h"
 #include "events.h"
 #include "tiles.h"
+#include "whole_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -338,6 +339,7 @@ void Form::build(const std::vector<Ctl>& table) {
         set_colors(made, c);
         made->setEnabled(c.enabled);
         if (!c.visible) made->setVisible(false);
+        if (c.result) keep_whole(made);
         controls_.insert(c.name, made);
     }
     // Lightweight graphics stand behind the controls, in the table's order.

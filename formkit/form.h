@@ -88,6 +88,7 @@ struct Ctl {
     QColor line_color = Qt::black;
     int line_width = 1;    // pixels
     ShapeLook shape{};
+    bool result = false;   // a result box: its whole value shown (whole_text.h)
 };
 
 // A form built from its table. Controls are found by their names.

@@ -2,10 +2,12 @@
 
 #include "form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
 
 namespace formkit {
 
@@ -13,6 +15,18 @@ void ChildWindow::closeEvent(QCloseEvent* e) {
     QMdiSubWindow::closeEvent(e);
     if (e->isAccepted() && on_unload) on_unload();
 }
+
+namespace {
+// Where the area's scrolling puts the corner of its contents in its view
+// (right to left, its horizontal bar runs the other way).
+QPoint scrolled_origin(QMdiArea* area) {
+    if (!area) return {};
+    // A hidden bar scrolls nothing, whatever value Qt left it at.
+    const auto value = [area](QScrollBar* bar) { return bar->isVisibleTo(area) ? bar->value() : 0; };
+    const int h = value(area->horizontalScrollBar());
+    return {area->isRightToLeft() ? h : -h, -value(area->verticalScrollBar())};
+}
+}  // namespace
 
 Child::Child(QMdiArea* area, Factory make, Qt::WindowFlags flags)
     : area_(area), make_(std::move(make)), flags_(flags) {}
@@ -37,15 +51,31 @@ QWidget* Child::load() {
         };
         // Restored from maximised or minimised, a child gets its form's
         // design size, in view at the corner, not the sliver Qt gives a
-        // window that was never shown normal.
+        // window that was never shown normal. Maximised, it is never
+        // smaller than that size: on an area too small for it (a small
+        // screen, a high DPI) the area scrolls to it rather than cutting
+        // the form off.
         const QSize design = form->size();
+        // Some forms hold controls beyond their design size, which they
+        // show maximised on a large screen.
+        const QRect controls = form->childrenRect();
+        const QSize whole = design.expandedTo(QSize(controls.right() + 1, controls.bottom() + 1));
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
-                         [sub, design](Qt::WindowStates before, Qt::WindowStates now) {
+                         [sub, design, whole](Qt::WindowStates before, Qt::WindowStates now) {
+                             const QMargins m = sub->contentsMargins();
+                             // (Qt also tells of a change to a maximised window's
+                             // activation with the states before it was maximised.)
+                             if (sub->isMaximized()) {
+                                 sub->setMinimumSize(whole.grownBy(m));
+                                 // Qt puts it at the corner of the area as it
+                                 // stands; scrolled, at the corner of what it scrolls.
+                                 sub->move(scrolled_origin(sub->mdiArea()));
+                                 return;
+                             }
+                             sub->setMinimumSize(0, 0);
                              const Qt::WindowStates special = Qt::WindowMaximized | Qt::WindowMinimized;
                              if ((now & special) || !(before & special)) return;
-                             const QMargins m = sub->contentsMargins();
-                             sub->setGeometry(0, 0, design.width() + m.left() + m.right(),
-                                              design.height() + m.top() + m.bottom());
+                             sub->setGeometry(QRect(scrolled_origin(sub->mdiArea()), design.grownBy(m)));
                          });
     }
     return window_->widget();
@@ -110,9 +140,69 @@ void centre_on_screen(QWidget* w) {
 }
 
 void show_maximised(QWidget* main_window) {
-    if (QScreen* screen = main_window->screen() ? main_window->screen() : QGuiApplication::primaryScreen())
-        main_window->setGeometry(screen->availableGeometry());
+    if (QScreen* screen = main_window->screen() ? main_window->screen() : QGuiApplication::primaryScreen()) {
+        // The geometry is the client area's: the frame, which a native
+        // window knows once it is made (on Windows; a window manager that
+        // adds its frame later keeps the window on the screen itself), comes
+        // off the work area, or a restored window would be too tall for it.
+        main_window->winId();
+        const QWindow* native = main_window->windowHandle();
+        const QMargins frame = native ? native->frameMargins() : QMargins();
+        main_window->setGeometry(screen->availableGeometry().marginsRemoved(frame));
+    }
     main_window->showMaximized();
+}
+
+void bring_into_view(QMdiArea* area, QWidget* w) {
+    QWidget* view = area->viewport();
+    if (!w || !view->isAncestorOf(w)) return;
+    const QRect r(w->mapTo(view, QPoint(0, 0)), w->size());
+    const QRect seen = view->rect();
+    // How far the contents must move, left and up, to show it; its left
+    // and top edges first where it is larger than the view.
+    int dx = 0, dy = 0;
+    if (r.right() > seen.right()) dx = r.right() - seen.right();
+    if (r.left() - dx < seen.left()) dx = r.left() - seen.left();
+    if (r.bottom() > seen.bottom()) dy = r.bottom() - seen.bottom();
+    if (r.top() - dy < seen.top()) dy = r.top() - seen.top();
+    // Right to left, the area's horizontal bar runs the other way.
+    QScrollBar* h = area->horizontalScrollBar();
+    h->setValue(h->value() + (area->isRightToLeft() ? -dx : dx));
+    QScrollBar* v = area->verticalScrollBar();
+    v->setValue(v->value() + dy);
+}
+
+namespace {
+// A smaller area keeps the control with the focus in view.
+class KeepFocusInView : public QObject {
+public:
+    explicit KeepFocusInView(QMdiArea* area) : QObject(area), area_(area) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) bring_into_view(area_, QApplication::focusWidget());
+        return false;
+    }
+private:
+    QMdiArea* area_;
+};
+}  // namespace
+
+void scroll_to_children(QMdiArea* area) {
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QObject::connect(qApp, &QApplication::focusChanged, area,
+                     [area](QWidget*, QWidget* now) { bring_into_view(area, now); });
+    area->viewport()->installEventFilter(new KeepFocusInView(area));
+    // A maximised child stays at the corner of what the area scrolls, also
+    // when Qt shows or hides a bar (right to left, the vertical bar stands
+    // on the left) or narrows the range after the child was placed.
+    const auto settle = [area] {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->isMaximized()) sub->move(scrolled_origin(area));
+    };
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        QObject::connect(bar, &QScrollBar::rangeChanged, area, settle);
+        QObject::connect(bar, &QScrollBar::valueChanged, area, settle);
+    }
 }
 
 namespace {

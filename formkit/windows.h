@@ -53,8 +53,16 @@ private:
 void style_dialog(QWidget* dialog, int w_twips, int h_twips);
 void centre_on_screen(QWidget* w);
 // Shows a main window maximised; it also fills the screen where no window
-// manager maximises it.
+// manager maximises it. Restored, it fits the work area with its frame.
 void show_maximised(QWidget* main_window);
+
+// The workspace of a main window scrolls to a child window larger than
+// itself (a small screen, a high DPI), with scroll bars as needed, and
+// brings the control that takes the focus into view.
+void scroll_to_children(QMdiArea* area);
+// Scrolls `area` so that `w`, inside one of its child windows, is in view
+// as far as the area's size allows.
+void bring_into_view(QMdiArea* area, QWidget* w);
 
 // The one copy of a modeless dialog of a form.
 class DialogSlot {

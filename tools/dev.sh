@@ -21,7 +21,8 @@ esac
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libfontconfig-dev
           librsvg2-bin icoutils libgdk-pixbuf2.0-bin
-          fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core)
+          fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core
+          qt6-translations-l10n)
 test_packages=(locales-all strace desktop-file-utils appstream poppler-utils)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)

@@ -50,7 +50,7 @@ void result_row(std::vector<Ctl>& t, const char* frame, int frame_w, Kind kind, 
                 int box_w, int label, const char* caption) {
     const int y = 150 + 600 * row;
     t.push_back({.name = box, .kind = kind, .x = 60, .y = y, .w = box_w, .h = 405, .font = box_font,
-                 .in = frame});
+                 .in = frame, .result = true});
     t.push_back({.name = QString("Label1(%1)").arg(label), .kind = Kind::Label, .x = box_w + 75, .y = y,
                  .w = frame_w - 15 - (box_w + 75), .h = 405, .caption = caption, .font = label11, .in = frame});
 }

@@ -3,6 +3,7 @@
 #include "running.h"
 #include "settings.h"
 #include "steel_window.h"
+#include "translations.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.vardel");
     formkit::prepare_application();
+    formkit::install_qt_arabic();  // Qt's own buttons and dialogs in Arabic
 #ifdef _WIN32
     // Started from its Start-menu entry or by a double click, Vardel is in
     // its installed folder, which a standard user cannot write: its record

@@ -143,27 +143,30 @@ std::vector<Ctl> table() {
 
         // Bar lengths.
         {.name = "Frame5", .kind = Kind::Frame, .x = 7080, .y = 5400, .w = 3735, .h = 1695},
-        {.name = "Combo4", .kind = Kind::EditBox, .x = 120, .y = 480, .w = 975, .h = 405, .in = "Frame5"},
+        {.name = "Combo4", .kind = Kind::EditBox, .x = 120, .y = 480, .w = 975, .h = 405, .in = "Frame5",
+         .result = true},
         {.name = "Label1(12)", .kind = Kind::Label, .x = 1110, .y = 540, .w = 2580, .h = 330,
          .caption = " طول سيخ الفرش ( بالمتر ) = ", .in = "Frame5"},
-        {.name = "Combo5", .kind = Kind::EditBox, .x = 120, .y = 960, .w = 975, .h = 405, .in = "Frame5"},
+        {.name = "Combo5", .kind = Kind::EditBox, .x = 120, .y = 960, .w = 975, .h = 405, .in = "Frame5",
+         .result = true},
         {.name = "Label1(13)", .kind = Kind::Label, .x = 1110, .y = 1020, .w = 2580, .h = 330,
          .caption = " طول سيخ الغطاء ( بالمتر ) = ", .in = "Frame5"},
 
         // Steel mass.
         {.name = "Frame7", .kind = Kind::Frame, .x = 3600, .y = 5400, .w = 3375, .h = 1695},
-        {.name = "Combo6", .kind = Kind::EditBox, .x = 240, .y = 720, .w = 1215, .h = 405, .in = "Frame7"},
+        {.name = "Combo6", .kind = Kind::EditBox, .x = 240, .y = 720, .w = 1215, .h = 405, .in = "Frame7",
+         .result = true},
         {.name = "Label1(14)", .kind = Kind::Label, .x = 1560, .y = 600, .w = 1680, .h = 645,
          .caption = "  وزن الحديد اللازم     للبلاطة ( بالكجم ) = ", .in = "Frame7", .wrap = true},
 
         // Results.
         {.name = "Frame6", .kind = Kind::Frame, .x = 120, .y = 5400, .w = 3375, .h = 1695},
         {.name = "txt1", .kind = Kind::TextBox, .x = 120, .y = 360, .w = 1155, .h = 405, .in = "Frame6",
-         .align = Align::Right},
+         .align = Align::Right, .result = true},
         {.name = "Label1(15)", .kind = Kind::Label, .x = 1290, .y = 420, .w = 2040, .h = 330,
          .caption = " مكعب خرسانة البلاطة   = ", .font = small_underlined, .in = "Frame6"},
         {.name = "txt2", .kind = Kind::TextBox, .x = 120, .y = 960, .w = 1155, .h = 405, .in = "Frame6",
-         .align = Align::Right},
+         .align = Align::Right, .result = true},
         {.name = "Label1(16)", .kind = Kind::Label, .x = 1290, .y = 1020, .w = 2040, .h = 330,
          .caption = " نسبة الحديد فى البلاطة = ", .font = small_underlined, .in = "Frame6"},
 

@@ -45,6 +45,7 @@ SteelWindow::SteelWindow(QWidget* parent)
     area_->setObjectName("MDIClient");
     area_->setBackground(formkit::sys_color(12));
     area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    formkit::scroll_to_children(area_);
     setCentralWidget(area_);
 
     QMenu* file = menuBar()->addMenu("ملف");

@@ -1,19 +1,25 @@
 #include "formtest.h"
 
 #include "events.h"
+#include "translations.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 namespace formtest {
 
 void prepare() {
     formkit::prepare_application();
+    formkit::install_qt_arabic();
 }
 
 QWidget* try_find(const QString& name, QObject* root) {
@@ -72,6 +78,78 @@ void clear(QWidget* box) {
 void retype(QWidget* box, const QString& text) {
     clear(box);
     type(box, text);
+}
+
+bool in_view(QAbstractScrollArea* area, const QWidget* w) {
+    QWidget* view = area->viewport();
+    return view->isAncestorOf(w) && view->rect().contains(QRect(w->mapTo(view, QPoint(0, 0)), w->size()));
+}
+
+bool scroll_to(QAbstractScrollArea* area, const QWidget* w) {
+    QWidget* view = area->viewport();
+    if (!view->isAncestorOf(w)) return false;
+    // A click in the groove of a bar, beside its slider on the side of `w`:
+    // one page that way.
+    const auto page = [](QScrollBar* bar, bool forward) {
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.subControls = QStyle::SC_All;
+        o.orientation = bar->orientation();
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = o.sliderValue = bar->value();
+        o.singleStep = bar->singleStep();
+        o.pageStep = bar->pageStep();
+        o.upsideDown = bar->invertedAppearance();  // right to left, the style mirrors it
+        if (bar->orientation() == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+        const QRect groove = bar->style()->subControlRect(
+            QStyle::CC_ScrollBar, &o, forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage, bar);
+        if (groove.isEmpty()) return false;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, groove.center());
+        return true;
+    };
+    for (int clicks = 0; clicks < 100 && !in_view(area, w); ++clicks) {
+        const QRect r(w->mapTo(view, QPoint(0, 0)), w->size());
+        const QRect seen = view->rect();
+        QScrollBar* h = area->horizontalScrollBar();
+        QScrollBar* v = area->verticalScrollBar();
+        bool moved = false;
+        if (r.top() < seen.top() || r.bottom() > seen.bottom())
+            moved = v->isVisible() && page(v, r.bottom() > seen.bottom());
+        else if (r.left() < seen.left() || r.right() > seen.right())
+            // The add page stands on the right left to right, on the left right to left.
+            moved = h->isVisible() && page(h, (r.right() > seen.right()) != h->isRightToLeft());
+        if (!moved) break;
+    }
+    return in_view(area, w);
+}
+
+QString cut_off(QWidget* box) {
+    if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) box = c->lineEdit();
+    box->grab();  // a text box works out its scrolling as it paints
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        // The text cursor before its first and after its last character
+        // (Qt's cursor rectangle stands a few pixels either side of it).
+        const auto cursor_at = [&](int position) {
+            e->setCursorPosition(position);
+            box->grab();
+            return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int keep = e->cursorPosition();
+        const int first = cursor_at(0), last = cursor_at(int(e->text().size()));
+        e->setCursorPosition(keep);
+        const QRect inside = e->contentsRect();
+        if (first < inside.left() || last > inside.right())
+            return QString("text from %1 to %2 in %3 to %4").arg(first).arg(last).arg(inside.left()).arg(inside.right());
+        return {};
+    }
+    if (auto* l = qobject_cast<QLabel*>(box)) {
+        const int width = QFontMetrics(l->font()).horizontalAdvance(l->text());
+        if (width > l->contentsRect().width())
+            return QString("text %1 wide in %2").arg(width).arg(l->contentsRect().width());
+        return {};
+    }
+    return "not a text box or label";
 }
 
 void click(QWidget* w) {

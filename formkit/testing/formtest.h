@@ -4,6 +4,7 @@
 
 #include "platform.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QIcon>
 #include <QComboBox>
@@ -16,7 +17,7 @@
 
 namespace formtest {
 
-// Right to left and fonts, as main does; call from initTestCase.
+// Right to left, fonts and Qt's Arabic texts, as main does; call from initTestCase.
 void prepare();
 
 // A control by its objectName, searched in `root` or in every top-level
@@ -41,6 +42,15 @@ void clear(QWidget* box);
 void retype(QWidget* box, const QString& text);
 // A left-button click in the middle of a control.
 void click(QWidget* w);
+// Whether `w` is wholly in view in the viewport of the scroll area `area`.
+bool in_view(QAbstractScrollArea* area, const QWidget* w);
+// Scrolls `area` as a user does, by clicks on its scroll bars beside their
+// sliders, towards `w` until it is wholly in view; whether it then is.
+bool scroll_to(QAbstractScrollArea* area, const QWidget* w);
+// What cuts off the text a text box, editable combo box or label holds, as
+// Qt draws it: empty when it shows whole. (A text box shows its first and
+// last character inside its contents; a label's text is no wider than them.)
+QString cut_off(QWidget* box);
 // Opens the list of a combo box and clicks the item with that text.
 void choose(QComboBox* box, const QString& item);
 // The text the user reads.

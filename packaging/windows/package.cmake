@@ -1,6 +1,7 @@
 # The Windows installer (cpack, NSIS): both programs with their icons as
 # resources, the Qt DLLs and plugins and the mingw runtime they import, the
-# two Arabic display faces the forms name, and the licences. Included from
+# two Arabic display faces the forms name, Qt's Arabic catalogue, and the
+# licences. Included from
 # packaging/CMakeLists.txt before CPack; everything goes beside the programs
 # in bin/.
 
@@ -78,6 +79,12 @@ install(FILES /usr/share/doc/fonts-noto-core/copyright DESTINATION ${CMAKE_INSTA
   RENAME NotoKufiArabic-LICENSE.txt)
 install(FILES /usr/share/doc/fonts-hosny-amiri/copyright DESTINATION ${CMAKE_INSTALL_BINDIR}/fonts
   RENAME Amiri-LICENSE.txt)
+
+# Qt's Arabic catalogue, found in translations beside the programs
+# (formkit::install_qt_arabic), with the licence of Debian's package.
+install(FILES ${QT_ARABIC_CATALOGUE} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
+install(FILES /usr/share/doc/qt6-translations-l10n/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licences
+  RENAME Qt-translations-copyright.txt)
 
 # Qt is used under the LGPL 3; the mingw runtime under the GPL with the GCC
 # runtime exception and the MIT-style licence of winpthreads.

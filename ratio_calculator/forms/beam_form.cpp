@@ -141,9 +141,10 @@ std::vector<Ctl> table() {
                  .caption = u("حساب نسبة الحديد"), .font = caption_font});
     box("txt9", 7920, 6360, 960, 400);
     box("txt10", 7920, 7200, 960, 400);
+    t.end()[-2].result = t.end()[-1].result = true;
     auto result = [&](const char* name, int x, int y, int w) {
         t.push_back({.name = name, .kind = Kind::Label, .x = x, .y = y, .w = w, .h = 375, .font = box_font,
-                     .bg = white, .border = true});
+                     .bg = white, .border = true, .result = true});
     };
     result("lbl3", 3840, 6480, 1455);
     result("lbl4", 3840, 7200, 1455);

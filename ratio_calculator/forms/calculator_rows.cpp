@@ -41,7 +41,8 @@ Ctl diameter_list(const char* name, int x, int y, bool enabled) {
 }
 
 Ctl output(const char* name, int x, int y) {
-    return {.name = name, .kind = Kind::TextBox, .x = x, .y = y, .w = 1000, .h = 400, .align = Align::Center};
+    return {.name = name, .kind = Kind::TextBox, .x = x, .y = y, .w = 1000, .h = 400, .align = Align::Center,
+            .result = true};
 }
 
 std::vector<Ctl> with_decorations(const std::vector<Box>& boxes, const std::vector<Ctl>& controls,

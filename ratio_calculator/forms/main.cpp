@@ -2,6 +2,7 @@
 #include "platform.h"
 #include "running.h"
 #include "settings.h"
+#include "translations.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // Lets a Wayland desktop tie the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName("org.concretesteel.kestrum");
     formkit::prepare_application();
+    formkit::install_qt_arabic();  // Qt's own buttons and dialogs in Arabic
     std::unique_ptr<kestrum::MainWindow> window(kestrum::start_up());
     return app.exec();
 }

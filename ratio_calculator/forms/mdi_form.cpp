@@ -65,8 +65,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowIcon(pictures::main_icon());
     area_->setObjectName("MDIClient");
     area_->setBackground(formkit::sys_color(12));
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formkit::scroll_to_children(area_);
     setCentralWidget(area_);
     make_menus();
     connect(area_, &QMdiArea::subWindowActivated, this, [this] { settle_reports(); });

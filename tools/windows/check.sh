@@ -230,7 +230,7 @@ wait_for "no Start-menu entry in $menu" there "$menu/$vardel_entry"   # the inst
 for f in bin/Kestrum.exe bin/Vardel.exe bin/vardel-cut.exe bin/Qt6Core.dll bin/platforms/qwindows.dll bin/sheet_print.dll \
          bin/Qt6PrintSupport.dll bin/fonts/Amiri-Regular.ttf \
          bin/fonts/Amiri-LICENSE.txt bin/fonts/NotoKufiArabic-Regular.ttf bin/fonts/NotoKufiArabic-LICENSE.txt \
-         Uninstall.exe; do
+         bin/translations/qtbase_ar.qm Uninstall.exe; do
     [ -f "$programs/$f" ] || fail "not installed: $f"
 done
 [ -f "$menu/$kestrum_entry" ] && [ -f "$menu/$vardel_entry" ] || fail "no Start-menu entries in $menu"

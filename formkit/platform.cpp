@@ -197,4 +197,10 @@ bool ask_yes_no(QWidget* parent, const QString& prompt, const QString& title) {
     return box.exec() == QMessageBox::Yes;
 }
 
+void inform(QWidget* parent, const QString& prompt, const QString& title) {
+    if (responder) { responder({Message::Information, prompt, title}); return; }
+    QMessageBox box(QMessageBox::Information, title, prompt, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 }  // namespace formkit

@@ -21,15 +21,16 @@ void prepare_application(Fonts fonts = Fonts::FormFaces);
 void beep();
 int beep_count();
 
-// Message boxes: a warning with an OK button, and a question with Yes and
-// No and no icon (true for Yes).
+// Message boxes: a warning with an OK button, a piece of information with an
+// OK button, and a question with Yes and No and no icon (true for Yes).
 struct Message {
-    enum Kind { Warning, YesNo } kind;
+    enum Kind { Warning, YesNo, Information } kind;
     QString prompt;
     QString title;
 };
 void warn(QWidget* parent, const QString& prompt, const QString& title);
 bool ask_yes_no(QWidget* parent, const QString& prompt, const QString& title);
+void inform(QWidget* parent, const QString& prompt, const QString& title);
 
 // Tests answer the boxes instead of a user: the responder sees each box and
 // says Yes (true) or No; without one the real box is shown.

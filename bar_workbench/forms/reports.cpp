@@ -191,7 +191,7 @@ void export_slabs(QWidget* parent, const SlabForm* slab) {
     const slabfile::ExportTable table = slabfile::export_rows(s.records);
     if (!save_rows(parent, export_title, "البلاطات.csv", table.rows) || table.blank == 0) return;
     // Records that Add left blank are no slabs; all.rnf keeps them.
-    formkit::warn(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
+    formkit::inform(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
 }
 
 std::optional<std::vector<slabfile::Record>> summary_records(QWidget* parent, const SlabForm* slab) {

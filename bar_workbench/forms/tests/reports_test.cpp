@@ -140,6 +140,7 @@ private slots:
         QCOMPARE(vtest::file_bytes(dir.file("out.csv")), "\xEF\xBB\xBF" + heading_line + row + row);
         QCOMPARE(messages.seen.size(), 1);
         QCOMPARE(messages.seen[0].title, QString("تصدير البلاطات إلى ملف"));
+        QCOMPARE(messages.seen[0].kind, formkit::Message::Information);
         QCOMPARE(messages.seen[0].prompt, QString("لم تصدر البلاطات الفارغة وعددها 2"));
         QCOMPARE(vtest::file_bytes(), bytes);
         // Still four records in the slab form, the second slab as record 3.

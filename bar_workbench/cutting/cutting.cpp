@@ -260,17 +260,23 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
     double best = 0;
     long long steps = 0;
     bool cut = false;
+    // One level per length taken (not per length looked at): the depth is
+    // at most the pieces of one bar.
     std::function<void(std::size_t, mm, double)> dfs = [&](std::size_t k, mm room, double val) {
         if (val > best + 1e-12) { best = val; best_take = take; }
-        if (k == n || room < lightest[k]) return;
-        if (val + static_cast<double>(room) * items[k].ratio <= best + 1e-12) return;
-        if (++steps > limit) { cut = true; return; }
-        const It& it = items[k];
-        for (long long t = std::min<long long>(it.u, room / it.w); t >= 0 && !cut; --t) {
-            take[k] = t;
-            dfs(k + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
+        for (std::size_t j = k; j < n && !cut; ++j) {
+            if (room < lightest[j]) return;
+            // Lengths come by falling value per length: none after j does better.
+            if (val + static_cast<double>(room) * items[j].ratio <= best + 1e-12) return;
+            if (items[j].w > room) continue;
+            if (++steps > limit) { cut = true; return; }
+            const It& it = items[j];
+            for (long long t = std::min<long long>(it.u, room / it.w); t >= 1 && !cut; --t) {
+                take[j] = t;
+                dfs(j + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
+            }
+            take[j] = 0;
         }
-        take[k] = 0;
     };
     dfs(0, cap, 0.0);
     Priced out;
@@ -617,25 +623,27 @@ std::optional<Packing> exact_rest(const Problem& p, std::vector<long long> d, lo
     std::vector<Column> chosen;
     Column bar;
     std::function<bool(long long, wide)> next_bar;
-    // Completes `bar` from item j on, `room` left in it.
+    // Completes `bar` with pieces of item j or after, `room` left in it:
+    // one more piece, the longest first, else the bar closed (one level per
+    // piece: the depth is at most the pieces left).
     std::function<bool(int, mm, long long, wide)> complete = [&](int j, mm room, long long left, wide slack) -> bool {
         if (++steps > budget || ((steps & 1023) == 0 && stop.now())) { steps = budget + 1; return false; }
-        while (j < m && (d[j] == 0 || p.weight(j) > room)) ++j;
-        if (j >= m) {
-            if (room > slack) return false;
-            chosen.push_back(bar);
-            if (next_bar(left - 1, slack - room)) return true;
-            chosen.pop_back();
-            return false;
-        }
-        const long long most = std::min<long long>(d[j], room / p.weight(j));
-        for (long long t = most; t >= 0; --t) {
-            if (t > 0) { bar.push_back({j, t}); d[j] -= t; }
-            const bool ok = complete(j + 1, room - t * p.weight(j), left, slack);
-            if (t > 0) { d[j] += t; bar.pop_back(); }
+        for (int k = j; k < m; ++k) {
+            if (d[k] == 0 || p.weight(k) > room) continue;
+            --d[k];
+            if (!bar.empty() && bar.back().first == k) ++bar.back().second;
+            else bar.push_back({k, 1});
+            const bool ok = complete(k, room - p.weight(k), left, slack);
+            if (bar.back().second > 1) --bar.back().second;
+            else bar.pop_back();
+            ++d[k];
             if (ok) return true;
             if (steps > budget) return false;
         }
+        if (room > slack) return false;
+        chosen.push_back(bar);
+        if (next_bar(left - 1, slack - room)) return true;
+        chosen.pop_back();
         return false;
     };
     next_bar = [&](long long left, wide slack) -> bool {

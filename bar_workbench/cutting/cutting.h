@@ -94,8 +94,9 @@ struct Plan {
 // 1 000 d and shorter than the stock where a piece needs a joint.
 std::string check(const std::vector<Piece>& pieces, const Settings& settings);
 
-// Progress from 0 to 1; the search stops early (with the best plan so far)
-// once `cancel` is set. `done` may be empty.
+// Progress from 0 to 1, reported on the thread that runs plan(); the search
+// stops early once `cancel` is set. `progress` may be empty. plan() keeps
+// no state between calls and may run on any thread.
 struct Control {
     std::function<void(double done)> progress;
     const std::atomic<bool>* cancel = nullptr;

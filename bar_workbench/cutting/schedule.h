@@ -1,7 +1,10 @@
 // A bar schedule made elsewhere, as a CSV file: diameter (mm), cut length
 // (m), count and an optional mark per row; comma or semicolon between the
-// fields; UTF-8 with or without a byte-order mark, or Windows-1256. A first
-// row that is not numbers is a heading.
+// fields; UTF-8 with or without a byte-order mark, or Windows-1256 (bytes
+// that are not UTF-8). A first row that is not numbers is a heading. Numbers
+// read as in the forms (Arabic-Indic digits, the Arabic decimal separator;
+// the decimal sign is the point); lengths are rounded to the millimetre.
+// Blank rows are skipped; fields may be quoted (RFC 4180).
 #pragma once
 
 #include "cutting.h"
@@ -20,7 +23,7 @@ struct BadRow {
 };
 
 struct Schedule {
-    std::vector<Piece> pieces;  // source: the mark, or the row number
+    std::vector<Piece> pieces;  // source: the mark, or the row number (digits)
     std::vector<BadRow> bad;
     bool heading = false;       // the first row was taken as a heading
 };

@@ -350,3 +350,26 @@ TEST(Plan, DescribesPatternsAndLengths) {
     EXPECT_EQ(metres(1255), "1.255");
     EXPECT_EQ(metres(5), "0.005");
 }
+
+TEST(Plan, ManyLengthsAndCoilsStaySound) {
+    // Over 2 000 lengths of one diameter: first-fit decreasing and the bounds only.
+    std::vector<Piece> many;
+    for (int k = 0; k < 2100; ++k) many.push_back(piece(10, 300 + k * 5, 1 + k % 3));
+    Settings s;
+    s.seconds_per_diameter = 0.5;
+    const Result r = plan(many, s);
+    ASSERT_TRUE(r.error.empty());
+    expect_sound(many, s, r.plan);
+    EXPECT_EQ(r.plan.diameters[0].bars, first_fit_decreasing(many, s).plan.diameters[0].bars);
+
+    // A 1 000 m coil: the knapsack table would be too large; the search still ends.
+    std::vector<Piece> coil;
+    for (int k = 0; k < 60; ++k) coil.push_back(piece(8, 1000 + k * 997, 50 + k));
+    Settings c;
+    c.stock = 1000000;
+    c.kerf = 3;
+    c.seconds_per_diameter = 0.5;
+    const Result q = plan(coil, c);
+    ASSERT_TRUE(q.error.empty());
+    expect_sound(coil, c, q.plan);
+}

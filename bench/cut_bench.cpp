@@ -45,10 +45,10 @@ std::vector<Piece> grouped(int d, std::vector<mm> lengths) {
 
 // A slab schedule: bed and cover bars of a few slabs, lengths to the
 // centimetre as the forms show them, some longer than a stock bar.
-Instance slabs(int n, std::uint64_t seed) {
-    Rng g{seed};
+Instance slabs(int n, std::uint64_t start) {
+    Rng g{start};
     Instance in;
-    in.name = "slabs " + std::to_string(n) + " rows #" + std::to_string(seed);
+    in.name = "slabs " + std::to_string(n) + " rows #" + std::to_string(start);
     const int ds[] = {8, 10, 12, 16};
     for (int k = 0; k < n; ++k) {
         const int d = ds[g.in(0, 3)];
@@ -58,20 +58,20 @@ Instance slabs(int n, std::uint64_t seed) {
     return in;
 }
 
-Instance uniform(int n, std::uint64_t seed) {
-    Rng g{seed};
+Instance uniform(int n, std::uint64_t start) {
+    Rng g{start};
     std::vector<mm> l;
     for (int k = 0; k < n; ++k) l.push_back(g.in(20, 100) * 80);  // capacity 150 = 12 000 mm
     Instance in;
-    in.name = "uniform 20-100/150, n=" + std::to_string(n) + " #" + std::to_string(seed);
+    in.name = "uniform 20-100/150, n=" + std::to_string(n) + " #" + std::to_string(start);
     in.pieces = grouped(16, l);
     return in;
 }
 
 // Each bar: a in [380, 490], b in [250, (1000 - a) / 2 ...), c = 1000 - a - b,
 // all three in (250, 500), capacity 1000 = 12 000 mm.
-Instance triplets(int bars, std::uint64_t seed) {
-    Rng g{seed};
+Instance triplets(int bars, std::uint64_t start) {
+    Rng g{start};
     std::vector<mm> l;
     for (int k = 0; k < bars; ++k) {
         for (;;) {
@@ -86,7 +86,7 @@ Instance triplets(int bars, std::uint64_t seed) {
         }
     }
     Instance in;
-    in.name = "triplets n=" + std::to_string(3 * bars) + " #" + std::to_string(seed);
+    in.name = "triplets n=" + std::to_string(3 * bars) + " #" + std::to_string(start);
     in.pieces = grouped(16, l);
     in.optimum = bars;
     return in;
@@ -94,11 +94,11 @@ Instance triplets(int bars, std::uint64_t seed) {
 
 // `pieces` pieces of `kinds` distinct lengths to the millimetre, from `lo`
 // to `hi`.
-Instance timing(long long pieces, int kinds, mm lo, mm hi, std::uint64_t seed) {
-    Rng g{seed};
+Instance timing(long long pieces, int kinds, mm lo, mm hi, std::uint64_t start) {
+    Rng g{start};
     Instance in;
     in.name = std::to_string(pieces) + " pieces, " + std::to_string(kinds) + " lengths " + metres(lo) + "-" +
-              metres(hi) + " m #" + std::to_string(seed);
+              metres(hi) + " m #" + std::to_string(start);
     std::vector<mm> lengths;
     while (static_cast<int>(lengths.size()) < kinds) {
         const mm l = g.in(lo, hi);

@@ -146,7 +146,10 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
             out.push_back(b);
         };
         if (!t.columns.isEmpty()) {
-            row(t.columns, true, true);
+            // A unit in brackets, "( مم )", wraps as one word in a narrow column.
+            QStringList heads = t.columns;
+            for (QString& h : heads) h.replace("( ", QString("(") + QChar(0x00A0)).replace(" )", QChar(0x00A0) + QString(")"));
+            row(heads, true, true);
             out.back().keep_with_next = true;
         }
         for (std::size_t r = 0; r < t.rows.size(); ++r)

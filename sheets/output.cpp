@@ -34,29 +34,6 @@ Refusal refusal;
 const QString pdf_title = "حفظ الحساب كملف PDF";
 const QString print_title = "طباعة الحساب";
 
-// The file layer takes UTF-8 on Windows (it widens it) and the local
-// encoding of file names elsewhere.
-std::string native_path(const QString& path) {
-#ifdef _WIN32
-    return path.toUtf8().toStdString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-
-QString cause(int error) {
-    switch (error) {
-    case ENOSPC: return "القرص ممتلئ";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "لا يسمح بالكتابة فى هذا المكان";
-    case EBUSY: return "الملف مفتوح فى برنامج آخر";
-    case ENOENT:
-    case ENOTDIR: return "المجلد غير موجود";
-    default: return {};
-    }
-}
-
 QString choose_file(QWidget* parent, const QString& suggested) {
     if (choose_file_hook) return choose_file_hook(parent, pdf_title, suggested);
     QFileDialog d(parent, pdf_title, QDir::current().filePath(suggested), "ملفات PDF (*.pdf)");
@@ -86,6 +63,28 @@ void save_chosen(QWidget* parent, const Document& doc, const QString& suggested)
 }
 
 }  // namespace
+
+std::string native_path(const QString& path) {
+#ifdef _WIN32
+    return path.toUtf8().toStdString();  // the file layer widens UTF-8
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString write_failure_cause(int error) {
+    switch (error) {
+    case slabfile::not_a_regular_file: return "ليس ملفاً عادياً";
+    case ENOSPC: return "القرص ممتلئ";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "لا يسمح بالكتابة فى هذا المكان";
+    case EBUSY: return "الملف مفتوح فى برنامج آخر";
+    case ENOENT:
+    case ENOTDIR: return "المجلد غير موجود";
+    default: return {};
+    }
+}
 
 namespace hooks {
 void set_ask_details(AskDetails f) { ask_details_hook = std::move(f); }
@@ -150,7 +149,7 @@ bool write_pdf(QWidget* parent, const Document& doc, const QString& path) {
                            file_system ? *file_system : slabfile::real_file_system());
     if (saved) return true;
     QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
-    if (const QString why = cause(saved.error); !why.isEmpty()) prompt += " : " + why;
+    if (const QString why = write_failure_cause(saved.error); !why.isEmpty()) prompt += " : " + why;
     prompt += "\n" + QString(existed ? "بقى الملف كما كان" : "لم ينشأ الملف");
     formkit::warn(parent, prompt, pdf_title);
     return false;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -42,6 +43,13 @@ bool print_document(QWidget* parent, const Document& doc, const QString& suggest
 // Writes the PDF of `doc` to `path` whole, or leaves what was there; on
 // failure tells the user why, in `parent`'s message box.
 bool write_pdf(QWidget* parent, const Document& doc, const QString& path);
+
+// A path for the file layer: UTF-8 on Windows (it widens it), the local
+// encoding of file names elsewhere.
+std::string native_path(const QString& path);
+// Why writing a file failed, in a few words for the user (empty: no known
+// cause), from the errno of the failing call.
+QString write_failure_cause(int error);
 
 // What tests put in place of the user and the machine.
 namespace hooks {

@@ -3,6 +3,7 @@
 // without a codec library.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace cp1256 {
@@ -18,5 +19,8 @@ int to_byte(char32_t c);
 // separator as a period, presentation forms as their letters, ...), or
 // empty when there is none.
 std::string_view equivalent(char32_t c);
+
+// Bytes in the code page as UTF-8, byte by byte.
+std::string to_utf8(std::string_view bytes);
 
 }  // namespace cp1256

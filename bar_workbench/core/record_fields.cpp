@@ -2,6 +2,8 @@
 
 #include "cp1256.h"
 
+#include <algorithm>
+
 namespace slabfile {
 namespace {
 
@@ -37,19 +39,6 @@ char32_t next_character(std::string_view s, std::size_t& i) {
     return c;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {  // the code page holds nothing beyond U+FFFF
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A NUL byte is fill (files grown by other programs carry them): it reads
 // as a blank, and a NUL character is written as one.
 bool is_blank(char b) { return b == ' ' || b == '\0'; }
@@ -79,9 +68,8 @@ std::string decode_field(std::string_view bytes) {
     std::size_t first = 0, last = bytes.size();
     while (first < last && is_blank(bytes[first])) ++first;
     while (last > first && is_blank(bytes[last - 1])) --last;
-    std::string out;
-    for (std::size_t k = first; k < last; ++k)
-        append_utf8(out, bytes[k] == '\0' ? U' ' : cp1256::to_unicode(static_cast<unsigned char>(bytes[k])));
+    std::string out = cp1256::to_utf8(bytes.substr(first, last - first));
+    std::replace(out.begin(), out.end(), '\0', ' ');
     return out;
 }
 

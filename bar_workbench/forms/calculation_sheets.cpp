@@ -5,9 +5,9 @@
 #include "numtext.h"
 #include "events.h"
 #include "record_file.h"
+#include "reports.h"
 #include "slab_form.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace vardel {
@@ -77,19 +77,8 @@ std::optional<sheets::Document> calculation_sheet(const QWidget* form) {
 }
 
 QString refuse_record_file(const QString& path) {
-    const QFileInfo target(path);
-#ifdef _WIN32
-    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity names = Qt::CaseSensitive;
-#endif
-    for (const char* name : {slabfile::file_name, slabfile::temp_name}) {
-        const QFileInfo record(QDir::current().filePath(QString::fromLatin1(name)));
-        const bool same = target.absoluteFilePath().compare(record.absoluteFilePath(), names) == 0 ||
-                          (target.exists() && record.exists() && target.canonicalFilePath() == record.canonicalFilePath());
-        if (same) return "لا يكتب الحساب مكان ملف البلاطات " + target.fileName() + "\nلم يكتب شىء";
-    }
-    return {};
+    if (!is_record_file(path)) return {};
+    return "لا يكتب الحساب مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء";
 }
 
 QString sheet_file_name(const QWidget* form) {

@@ -47,16 +47,6 @@ const QString csv_filter = "ملفات CSV (*.csv)";
 // A FIFO, a folder, a device: nothing to read or replace.
 const QString not_a_file = "ليس ملفاً عادياً";
 
-// The file layer takes UTF-8 on Windows (it widens it) and the local
-// encoding of file names elsewhere.
-std::string native_path(const QString& path) {
-#ifdef _WIN32
-    return path.toUtf8().toStdString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-
 QString choose_file(QWidget* parent, const QString& title, const QString& suggested) {
     if (save_chooser) return save_chooser(parent, title, suggested);
     QFileDialog d(parent, title, QDir::current().filePath(suggested), csv_filter);
@@ -66,21 +56,9 @@ QString choose_file(QWidget* parent, const QString& title, const QString& sugges
     return d.selectedFiles().first();
 }
 
-QString cause(int error) {
-    switch (error) {
-    case slabfile::not_a_regular_file: return not_a_file;
-    case ENOSPC: return "القرص ممتلئ";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "لا يسمح بالكتابة فى هذا المكان";
-    case EBUSY: return "الملف مفتوح فى برنامج آخر";
-    case ENOENT:
-    case ENOTDIR: return "المجلد غير موجود";
-    default: return {};
-    }
-}
 
-// Whether `path` names all.rnf or all.tmp of the current folder.
+}  // namespace
+
 bool is_record_file(const QString& path) {
     const QFileInfo target(path);
 #ifdef _WIN32
@@ -97,8 +75,6 @@ bool is_record_file(const QString& path) {
     return false;
 }
 
-}  // namespace
-
 // The chosen file holds all the rows, or what it held before; whether it
 // was saved.
 bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
@@ -110,13 +86,13 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
         return false;
     }
     const bool existed = QFileInfo::exists(path);
-    const csv::Saved saved = csv::save_replacing(native_path(path), csv::document(rows), files());
+    const csv::Saved saved = csv::save_replacing(sheets::native_path(path), csv::document(rows), files());
     if (saved) return true;
     QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
     // A file there that may not be replaced is refused as a save dialog refuses it.
     const bool read_only =
         saved.step == csv::Saved::Target && (saved.error == EACCES || saved.error == EPERM);
-    if (const QString why = read_only ? QString("الملف للقراءة فقط") : cause(saved.error); !why.isEmpty())
+    if (const QString why = read_only ? QString("الملف للقراءة فقط") : sheets::write_failure_cause(saved.error); !why.isEmpty())
         prompt += " : " + why;
     prompt += "\n" + QString(existed || saved.step == csv::Saved::Target ? "بقى الملف كما كان" : "لم ينشأ الملف");
     formkit::warn(parent, prompt, title);

@@ -30,6 +30,10 @@ void export_slabs(QWidget* parent, const SlabForm* slab);
 // told why) when all.rnf cannot be read.
 std::optional<std::vector<slabfile::Record>> summary_records(QWidget* parent, const SlabForm* slab);
 
+// Whether `path` names all.rnf or all.tmp of the current folder (also
+// through another name of the same file): no report may take their place.
+bool is_record_file(const QString& path);
+
 // Asks for a file and writes the rows into it whole, or leaves it as it was
 // and tells the user why.
 bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows);

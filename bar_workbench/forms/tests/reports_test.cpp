@@ -18,21 +18,10 @@
 #include <unistd.h>
 #endif
 
+using vtest::choose_menu;
 using vtest::Vardel;
 
 namespace {
-
-// Chooses an item of a menu of the menu bar with the mouse, as a user does.
-void choose_menu(const Vardel& v, const char* menu_name, const char* item) {
-    QMenuBar* bar = v.steel->menuBar();
-    auto* menu = v.steel->findChild<QMenu*>(menu_name);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible());
-    auto* action = v.steel->findChild<QAction*>(item);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
-    QCoreApplication::processEvents();
-}
 
 // The save dialog answered with `file` (empty: cancelled); counts the asks.
 struct Chooser {

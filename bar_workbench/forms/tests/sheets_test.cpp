@@ -13,20 +13,10 @@
 #include <QPrinter>
 #include <QSettings>
 
+using vtest::choose_menu;
 using vtest::Vardel;
 
 namespace {
-
-void choose_menu(const Vardel& v, const char* menu_name, const char* item) {
-    QMenuBar* bar = v.steel->menuBar();
-    auto* menu = v.steel->findChild<QMenu*>(menu_name);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible());
-    auto* action = v.steel->findChild<QAction*>(item);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
-    QCoreApplication::processEvents();
-}
 
 // The save dialog answered with one file of the current folder.
 struct Chooser {

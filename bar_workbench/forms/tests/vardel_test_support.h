@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 
@@ -139,5 +141,17 @@ private:
         return -1;
     }
 };
+
+// Chooses an item of a menu of the menu bar with the mouse, as a user does.
+inline void choose_menu(const Vardel& v, const char* menu_name, const char* item) {
+    QMenuBar* bar = v.steel->menuBar();
+    auto* menu = v.steel->findChild<QMenu*>(menu_name);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    auto* action = v.steel->findChild<QAction*>(item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCoreApplication::processEvents();
+}
 
 }  // namespace vtest

@@ -12,7 +12,7 @@ class QWidget;
 namespace formkit {
 
 // Smallest size a result is drawn in, points; a text still wider at this
-// size (some fifteen digits and more in the narrowest boxes) shows from its
+// size (some thirteen digits and more in the narrowest boxes) shows from its
 // first digit and gives the whole text as its tool tip.
 constexpr double smallest_result_points = 4.0;
 

@@ -2,6 +2,7 @@
 
 #include "events.h"
 #include "translations.h"
+#include "whole_text.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -124,23 +125,42 @@ bool scroll_to(QAbstractScrollArea* area, const QWidget* w) {
     return in_view(area, w);
 }
 
+void check_whole_values(QWidget* box, QWidget* drawn, const QStringList& values, const QString& widest,
+                        const QString& where) {
+    const QRect place = box->geometry();
+    const QFont own = drawn->font();
+    for (const QString& value : values) {
+        formkit::set_text(box, value);
+        const QString what = QString("%1 \"%2\"").arg(where, value);
+        QCOMPARE(formkit::text(box), value);
+        if (const QString cut = cut_off(box); !cut.isEmpty()) {
+            QVERIFY2(value == widest, qPrintable(what + ": " + cut));
+            auto* e = qobject_cast<QLineEdit*>(drawn);
+            QVERIFY2(e, qPrintable(what + ": " + cut));
+            QCOMPARE(drawn->font().pointSizeF(), formkit::smallest_result_points);
+            QCOMPARE(drawn->toolTip(), value);
+            QCOMPARE(e->cursorPositionAt({e->contentsRect().left() + 1, e->contentsRect().center().y()}), 0);
+        }
+        QCOMPARE(box->geometry(), place);
+        QCOMPARE(drawn->font().family(), own.family());
+        QCOMPARE(drawn->font().bold(), own.bold());
+        QVERIFY2(drawn->font().pointSizeF() <= own.pointSizeF(), qPrintable(what));
+    }
+    QCOMPARE(drawn->font(), own);
+}
+
 QString cut_off(QWidget* box) {
     if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) box = c->lineEdit();
     box->grab();  // a text box works out its scrolling as it paints
     if (auto* e = qobject_cast<QLineEdit*>(box)) {
-        // The text cursor before its first and after its last character
-        // (Qt's cursor rectangle stands a few pixels either side of it).
-        const auto cursor_at = [&](int position) {
-            e->setCursorPosition(position);
-            box->grab();
-            return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        };
-        const int keep = e->cursorPosition();
-        const int first = cursor_at(0), last = cursor_at(int(e->text().size()));
-        e->setCursorPosition(keep);
+        // A text box scrolls to keep its cursor in view, so where the cursor
+        // stands says nothing: ask which characters its edges show, as the
+        // box stands (the cursor where the program left it).
         const QRect inside = e->contentsRect();
-        if (first < inside.left() || last > inside.right())
-            return QString("text from %1 to %2 in %3 to %4").arg(first).arg(last).arg(inside.left()).arg(inside.right());
+        const int y = inside.center().y(), length = int(e->text().size());
+        const int from = e->cursorPositionAt({inside.left() + 1, y});
+        const int to = e->cursorPositionAt({inside.right() - 1, y});
+        if (from > 0 || to < length) return QString("characters %1 to %2 of %3 shown").arg(from).arg(to).arg(length);
         return {};
     }
     if (auto* l = qobject_cast<QLabel*>(box)) {

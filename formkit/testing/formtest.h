@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -51,6 +52,14 @@ bool scroll_to(QAbstractScrollArea* area, const QWidget* w);
 // Qt draws it: empty when it shows whole. (A text box shows its first and
 // last character inside its contents; a label's text is no wider than them.)
 QString cut_off(QWidget* box);
+// Writes each of `values` into the result box `box` and checks that it is
+// drawn whole, in the box's own place and face and at most its own size, by
+// `drawn` (the box, or the line edit of a combo box); the last value is one
+// that fits, drawn at the box's own size again. Only `widest` may be too
+// wide even at the smallest size: a text box then shows it from its first
+// character, with the whole value as its tool tip. `where` names the box.
+void check_whole_values(QWidget* box, QWidget* drawn, const QStringList& values, const QString& widest,
+                        const QString& where);
 // Opens the list of a combo box and clicks the item with that text.
 void choose(QComboBox* box, const QString& item);
 // The text the user reads.

@@ -33,26 +33,14 @@ private slots:
             {4, "slab", {"Combo4", "Combo5", "Combo6", "txt1", "txt2"}},
             {2, "beam", {"Combo6", "Combo11", "Combo17", "Combo18", "Combo19", "txt1", "txt2"}},
         };
-        const QString values[] = {" -999999.99 ", " 999999999.99 ", " -9999999999999.99 ", " 0.75 "};
+        const QStringList values = {" -999999.99 ", " 999999999.99 ", " -9999999999999.99 ", " 0.75 "};
         for (const auto& f : forms) {
             v.steel->button_click(f.button);
             auto* form = formtest::find<formkit::Form>(f.form, v.steel);
             for (const QString& name : f.boxes) {
                 QWidget* box = form->w(name);
-                QWidget* drawn = drawer(box);
-                const QRect place = box->geometry();
-                const QFont own = drawn->font();
-                for (const QString& value : values) {
-                    formkit::set_text(box, value);
-                    const QString where = QString("%1.%2 \"%3\"").arg(f.form, name, value);
-                    QCOMPARE(formkit::text(box), value);
-                    QVERIFY2(formtest::cut_off(box).isEmpty(), qPrintable(where + ": " + formtest::cut_off(box)));
-                    QCOMPARE(box->geometry(), place);
-                    QCOMPARE(drawn->font().family(), own.family());
-                    QCOMPARE(drawn->font().bold(), own.bold());
-                    QVERIFY2(drawn->font().pointSizeF() <= own.pointSizeF(), qPrintable(where));
-                }
-                QCOMPARE(drawn->font(), own);  // a value that fits: the box's own size again
+                formtest::check_whole_values(box, drawer(box), values, " -9999999999999.99 ", QString("%1.%2").arg(f.form, name));
+                if (QTest::currentTestFailed()) return;
             }
         }
     }

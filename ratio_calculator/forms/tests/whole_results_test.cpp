@@ -34,27 +34,14 @@ private slots:
             {"mnuslab", "slab", {"txt1", "txt2", "txt3", "txt4"}},
             {"mnucontislab", "contislab", {"txt1", "txt2", "txt3", "txt4"}},
         };
-        const QString values[] = {"  -999999.99  ", "  999999999.99  ", "  -9999999999999.99  ", "  0.75  "};
+        const QStringList values = {"  -999999.99  ", "  999999999.99  ", "  -9999999999999.99  ", "  0.75  "};
         for (const auto& f : forms) {
             if (QAction* a = main->findChild<QAction*>(f.item); a->isEnabled()) a->trigger();
             QWidget* form = formtest::find(f.form, main.get());
             for (const QString& name : f.boxes) {
                 QWidget* box = formtest::find(name, form);
-                QWidget* drawn = box;
-                const QRect place = box->geometry();
-                const QFont own = drawn->font();
-                for (const QString& value : values) {
-                    formkit::set_text(box, value);
-                    const QString where = QString("%1.%2 \"%3\"").arg(f.form, name, value);
-                    QCOMPARE(formkit::text(box), value);
-                    QVERIFY2(formtest::cut_off(box).isEmpty(), qPrintable(where + ": " + formtest::cut_off(box)));
-                    QCOMPARE(box->geometry(), place);
-                    QCOMPARE(drawn->font().family(), own.family());
-                    QCOMPARE(drawn->font().bold(), own.bold());
-                    QVERIFY2(drawn->font().pointSizeF() <= own.pointSizeF(), qPrintable(where));
-                }
-                // A value that fits is drawn at the box's own size again.
-                QCOMPARE(drawn->font(), own);
+                formtest::check_whole_values(box, box, values, "  -9999999999999.99  ", QString("%1.%2").arg(f.form, name));
+                if (QTest::currentTestFailed()) return;
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "output.h"
 
 
-#include "csv.h"
+#include "whole_file.h"
 #include "form.h"
 #include "platform.h"
 #include "settings.h"
@@ -28,7 +28,7 @@ hooks::AskDetails ask_details_hook;
 hooks::ChooseFile choose_file_hook;
 printing::Setup print_setup_hook;
 printing::Printers printers_hook;
-slabfile::FileSystem* file_system = nullptr;
+fileio::FileSystem* file_system = nullptr;
 Refusal refusal;
 
 const QString pdf_title = "حفظ الحساب كملف PDF";
@@ -74,7 +74,7 @@ std::string native_path(const QString& path) {
 
 QString write_failure_cause(int error) {
     switch (error) {
-    case slabfile::not_a_regular_file: return "ليس ملفاً عادياً";
+    case fileio::not_a_regular_file: return "ليس ملفاً عادياً";
     case ENOSPC: return "القرص ممتلئ";
     case EACCES:
     case EPERM:
@@ -91,7 +91,7 @@ void set_ask_details(AskDetails f) { ask_details_hook = std::move(f); }
 void set_choose_file(ChooseFile f) { choose_file_hook = std::move(f); }
 void set_print_setup(printing::Setup f) { print_setup_hook = std::move(f); }
 void set_printers(printing::Printers f) { printers_hook = std::move(f); }
-void use_file_system(slabfile::FileSystem* fs) { file_system = fs; }
+void use_file_system(fileio::FileSystem* fs) { file_system = fs; }
 }  // namespace hooks
 
 void set_refusal(Refusal r) { refusal = std::move(r); }
@@ -144,9 +144,9 @@ bool ask_details(QWidget* parent, Details& d) {
 bool write_pdf(QWidget* parent, const Document& doc, const QString& path) {
     const bool existed = QFileInfo::exists(path);
     const QByteArray bytes = pdf(doc);
-    const csv::Saved saved =
-        csv::save_replacing(native_path(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                           file_system ? *file_system : slabfile::real_file_system());
+    const fileio::Saved saved =
+        fileio::save_replacing(native_path(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                           file_system ? *file_system : fileio::real_file_system());
     if (saved) return true;
     QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
     if (const QString why = write_failure_cause(saved.error); !why.isEmpty()) prompt += " : " + why;

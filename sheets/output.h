@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace slabfile {
+namespace fileio {
 class FileSystem;
 }
 
@@ -61,7 +61,7 @@ void set_ask_details(AskDetails f);  // empty: the dialog `sheetdetails`
 void set_choose_file(ChooseFile f);  // empty: the standard save dialog
 void set_print_setup(printing::Setup f);  // empty: Qt's print dialog
 void set_printers(printing::Printers f);  // empty: the system's printers
-void use_file_system(slabfile::FileSystem* fs);  // nullptr: the real one
+void use_file_system(fileio::FileSystem* fs);  // nullptr: the real one
 }  // namespace hooks
 
 // A program's files a PDF must never replace: for a path chosen, the

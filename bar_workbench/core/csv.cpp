@@ -2,7 +2,6 @@
 
 #include "numtext.h"
 
-#include <cerrno>
 
 namespace csv {
 
@@ -65,73 +64,6 @@ std::string tab_separated(const std::vector<Row>& rows) {
         out += '\n';
     }
     return out;
-}
-
-namespace {
-
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
-Saved failed(Saved::Step step) { return {step, errno != 0 ? errno : EIO}; }
-
-}  // namespace
-
-std::string temporary_name(const std::string& target, int n) { return target + "~" + std::to_string(n) + ".part"; }
-
-Saved save_replacing(const std::string& path, std::string_view bytes, slabfile::FileSystem& fs) {
-    using slabfile::Opening;
-    errno = 0;
-    std::string target;
-    if (fs.follow_links(path, target) != 0) return failed(Saved::Open);
-    // An existing target must be a regular file that may be written, as the
-    // replace takes its place: a read-only one is refused, and a FIFO or a
-    // device is never waited on.
-    errno = 0;
-    if (const int fd = slabfile::open_file(fs, target, Opening::Write); fd >= 0) fs.close(fd);
-    else if (errno != ENOENT) return failed(Saved::Target);
-
-    // A name of its own beside the target, made anew: a file of the user's
-    // (or a link) with that name is never opened.
-    int fd = -1;
-    std::string temp;
-    for (int n = 1; n <= 100 && fd < 0; ++n) {
-        temp = temporary_name(target, n);
-        errno = 0;
-        fd = slabfile::open_file(fs, temp, Opening::New);
-        if (fd < 0 && errno != EEXIST) return failed(Saved::Open);
-    }
-    if (fd < 0) return failed(Saved::Open);
-    const auto discard = [&](Saved why, bool still_open) {
-        if (still_open) fs.close(fd);
-        fs.unlink(temp);
-        return why;
-    };
-
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        errno = 0;
-        const std::int64_t put = fs.pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                           static_cast<std::int64_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (put == 0) errno = EIO;
-            return discard(failed(Saved::Write), true);
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    // A full disk may show only here.
-    errno = 0;
-    if (fs.fsync(fd) != 0) return discard(failed(Saved::Write), true);
-    errno = 0;
-    if (fs.close(fd) != 0) return discard(failed(Saved::Write), false);
-    errno = 0;
-    if (fs.rename(temp, target) != 0) return discard(failed(Saved::Replace), false);
-    // The file is whole; a rename not yet durable is no reason to alarm.
-    fs.sync_directory(folder_of(target));
-    return {};
 }
 
 }  // namespace csv

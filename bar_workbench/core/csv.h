@@ -1,10 +1,10 @@
 // Tables as text for a spreadsheet: CSV files (RFC 4180, UTF-8 with a
 // byte-order mark, CRLF line ends, so that a spreadsheet on an Arabic
 // Windows opens them with the Arabic intact), and tab-separated text for
-// the clipboard; and writing a file so that it is whole or not there.
+// the clipboard; they are saved whole through the file layer (whole_file.h).
 #pragma once
 
-#include "record_file.h"
+#include "whole_file.h"
 
 #include <string>
 #include <string_view>
@@ -34,28 +34,5 @@ std::string document(const std::vector<Row>& rows);
 // or line break inside a cell becomes a blank, so that every cell stays in
 // its place.
 std::string tab_separated(const std::vector<Row>& rows);
-
-// What a save did. `error` is the errno of the failing call. Target: the
-// file chosen is there but may not be replaced: read-only (EACCES, EPERM,
-// EROFS), held by another program (EBUSY), or no regular file
-// (slabfile::not_a_regular_file).
-struct Saved {
-    enum Step { Done, Target, Open, Write, Replace } step = Done;
-    int error = 0;
-    explicit operator bool() const { return step == Done; }
-};
-
-// The name of a save's temporary file for `target`, the n-th tried: one
-// that neither a record file nor a file Vardel saves ends in.
-std::string temporary_name(const std::string& target, int n);
-
-// Writes `bytes` to a temporary file beside `path`, syncs it and renames it
-// over `path` in one step: `path` afterwards holds either all of `bytes` or
-// what it held before, and the temporary file is gone. A link is followed:
-// the file it names is replaced and the link stays. The temporary file is
-// made anew (never an existing file or a link). Never touches another file
-// of that folder. Paths are UTF-8 on Windows.
-Saved save_replacing(const std::string& path, std::string_view bytes,
-                     slabfile::FileSystem& fs = slabfile::real_file_system());
 
 }  // namespace csv

@@ -15,7 +15,7 @@ Status fail(Failure failure) { return {failure, errno != 0 ? errno : EIO}; }
 
 // Reads n bytes at `at` into buf; bytes beyond the end of the file keep what
 // buf held.
-bool read_at(FileSystem& fs, int fd, char* buf, std::size_t n, std::int64_t at) {
+bool read_at(fileio::FileSystem& fs, int fd, char* buf, std::size_t n, std::int64_t at) {
     std::size_t done = 0;
     while (done < n) {
         const std::int64_t got = fs.pread(fd, buf + done, n - done, at + static_cast<std::int64_t>(done));
@@ -27,7 +27,7 @@ bool read_at(FileSystem& fs, int fd, char* buf, std::size_t n, std::int64_t at) 
     return true;
 }
 
-bool write_at(FileSystem& fs, int fd, const char* buf, std::size_t n, std::int64_t at) {
+bool write_at(fileio::FileSystem& fs, int fd, const char* buf, std::size_t n, std::int64_t at) {
     while (n > 0) {
         const std::int64_t put = fs.pwrite(fd, buf, n, at);
         if (put < 0 && errno == EINTR) continue;
@@ -47,7 +47,7 @@ bool write_at(FileSystem& fs, int fd, const char* buf, std::size_t n, std::int64
 
 // ---- the record file ----
 
-RecordFile::RecordFile(std::string directory, FileSystem& fs)
+RecordFile::RecordFile(std::string directory, fileio::FileSystem& fs)
     : dir_(directory.empty() ? "." : std::move(directory)), fs_(fs) {}
 
 RecordFile::~RecordFile() { close(); }
@@ -63,15 +63,15 @@ Status RecordFile::open() {
     // Never create all.rnf while all.tmp may hold the records.
     bool create = true;
     switch (fs_.presence(temp)) {
-    case Presence::Absent: break;
-    case Presence::Unknown: create = false; break;
-    case Presence::Present:
+    case fileio::Presence::Absent: break;
+    case fileio::Presence::Unknown: create = false; break;
+    case fileio::Presence::Present:
         switch (fs_.presence(file)) {
-        case Presence::Absent: {
+        case fileio::Presence::Absent: {
             // An all.tmp that opens as no regular file holds no records: it
             // stays, and all.rnf is made.
-            const int fd = slabfile::open_file(fs_, temp, Opening::Read);
-            if (fd < 0 && errno == not_a_regular_file) {
+            const int fd = fileio::open_file(fs_, temp, fileio::Opening::Read);
+            if (fd < 0 && errno == fileio::not_a_regular_file) {
                 temp_unusable_ = true;
                 break;
             }
@@ -80,8 +80,8 @@ Status RecordFile::open() {
             if (fs_.sync_directory(dir_) != 0) done.error = errno != 0 ? errno : EIO;
             break;
         }
-        case Presence::Unknown: create = false; break;
-        case Presence::Present: check_temp = true; break;
+        case fileio::Presence::Unknown: create = false; break;
+        case fileio::Presence::Present: check_temp = true; break;
         }
         break;
     }
@@ -112,16 +112,16 @@ Status RecordFile::open() {
 Status RecordFile::open_records(bool create) {
     const std::string file = path(file_name);
     read_only_ = false;
-    int fd = slabfile::open_file(fs_, file, create ? Opening::ReadWriteCreate : Opening::ReadWrite);
+    int fd = fileio::open_file(fs_, file, create ? fileio::Opening::ReadWriteCreate : fileio::Opening::ReadWrite);
     if (fd < 0) {
         const int why = errno;
         if (why == EACCES || why == EPERM || why == EROFS) {
-            fd = slabfile::open_file(fs_, file, Opening::Read);
+            fd = fileio::open_file(fs_, file, fileio::Opening::Read);
             if (fd >= 0) read_only_ = true, read_only_error_ = why;
         }
         if (fd < 0) {
             // Refused for writing, then missing or unusable for reading: that says more.
-            if (errno != ENOENT && errno != not_a_regular_file) errno = why;
+            if (errno != ENOENT && errno != fileio::not_a_regular_file) errno = why;
             return fail(Failure::Open);
         }
     }
@@ -131,12 +131,12 @@ Status RecordFile::open_records(bool create) {
 
 RecordFile::Temp RecordFile::examine_temp() {
     switch (fs_.presence(path(temp_name))) {
-    case Presence::Absent: return Temp::None;
-    case Presence::Unknown: return Temp::Records;
-    case Presence::Present: break;
+    case fileio::Presence::Absent: return Temp::None;
+    case fileio::Presence::Unknown: return Temp::Records;
+    case fileio::Presence::Present: break;
     }
-    const int temp = slabfile::open_file(fs_, path(temp_name), Opening::Read);
-    if (temp < 0) return errno == not_a_regular_file ? Temp::Unusable : Temp::Records;
+    const int temp = fileio::open_file(fs_, path(temp_name), fileio::Opening::Read);
+    if (temp < 0) return errno == fileio::not_a_regular_file ? Temp::Unusable : Temp::Records;
     Temp what = is_stale_copy(temp) ? Temp::None : Temp::Records;
     if (what == Temp::Records && fs_.size(fd_) == 0 && fs_.size(temp) > 0) what = Temp::Replaces;
     fs_.close(temp);
@@ -234,10 +234,10 @@ Status RecordFile::remove(std::int64_t n, std::int64_t record_count) {
     case Temp::None: break;
     case Temp::Records:
     case Temp::Replaces: temp_kept_ = true; return {Failure::TempKept, EEXIST};
-    case Temp::Unusable: temp_kept_ = temp_unusable_ = true; return {Failure::TempKept, not_a_regular_file};
+    case Temp::Unusable: temp_kept_ = temp_unusable_ = true; return {Failure::TempKept, fileio::not_a_regular_file};
     }
 
-    const int copy = slabfile::open_file(fs_, temp, Opening::Fresh);
+    const int copy = fileio::open_file(fs_, temp, fileio::Opening::Fresh);
     if (copy < 0) return fail(Failure::Open);
     const auto discard = [&](Status failed) {
         fs_.close(copy);
@@ -279,7 +279,7 @@ Status RecordFile::remove(std::int64_t n, std::int64_t record_count) {
 
 // all.rnf is as it was: hold it again.
 Status RecordFile::reopen_after(Status failed) {
-    const int fd = slabfile::open_file(fs_, path(file_name), Opening::ReadWrite);
+    const int fd = fileio::open_file(fs_, path(file_name), fileio::Opening::ReadWrite);
     if (fd >= 0) fd_ = fd;
     return failed;
 }

@@ -2,13 +2,21 @@
 // header, no terminator; the file layer it uses is file_system.h.
 #pragma once
 
-#include "file_system.h"
+#include "file_system.h"  // the shared file layer
 #include "record_fields.h"
 
 #include <cstdint>
 #include <string>
 
 namespace slabfile {
+
+// The record logic works through the shared file layer.
+using fileio::FileKind;
+using fileio::FileSystem;
+using fileio::Opening;
+using fileio::Presence;
+using fileio::not_a_regular_file;
+using fileio::real_file_system;
 
 inline constexpr const char* file_name = "all.rnf";
 inline constexpr const char* temp_name = "all.tmp";
@@ -18,14 +26,14 @@ inline constexpr int copy_block_records = (1 << 20) / record_length;  // 2184
 
 // What failed, for the message the slab form shows.
 // Open: all.rnf (or a fresh all.tmp) could not be opened or created, or
-// is no regular file (error not_a_regular_file).
+// is no regular file (error fileio::not_a_regular_file).
 // Read, Write, Size: reading, writing or measuring a file failed.
 // Sync: all.tmp did not reach the disk. Replace: all.tmp could not take the
 // place of all.rnf (at a deletion, or all.tmp left by one at open).
 // NotOpen: no open record file. A record number out of range fails as Read
 // or Write with EINVAL. ReadOnly: all.rnf is open for reading only (the
 // error says why writing was refused). TempKept: an all.tmp that may hold
-// records (error EEXIST), or that is no regular file (not_a_regular_file),
+// records (error EEXIST), or that is no regular file (fileio::not_a_regular_file),
 // was left as it was, and so was everything else: at a deletion; or at
 // open, where all.rnf is missing and all.tmp may hold the records
 // (error ENOENT), so no empty all.rnf is made in their stead.
@@ -44,7 +52,7 @@ struct Status {
 // The open record file. One handle on all.rnf at a time.
 class RecordFile {
 public:
-    explicit RecordFile(std::string directory = ".", FileSystem& fs = real_file_system());
+    explicit RecordFile(std::string directory = ".", fileio::FileSystem& fs = fileio::real_file_system());
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -103,7 +111,7 @@ private:
     Temp examine_temp();
     bool is_stale_copy(int temp_fd);
     std::string dir_;
-    FileSystem& fs_;
+    fileio::FileSystem& fs_;
     int fd_ = -1;
     bool read_only_ = false;
     int read_only_error_ = 0;  // why all.rnf could not be opened for writing

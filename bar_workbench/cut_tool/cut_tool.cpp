@@ -37,7 +37,7 @@ Outcome fail(std::string message) {
 
 // Reads a whole file; nothing when it does not open or read.
 std::optional<std::string> read_file(const std::string& path, int& error) {
-    auto& fs = slabfile::real_file_system();
+    auto& fs = fileio::real_file_system();
     errno = 0;
     const int fd = fs.open(path, O_RDONLY | O_BINARY | O_CLOEXEC, 0);
     if (fd < 0) { error = errno; return std::nullopt; }
@@ -203,7 +203,7 @@ Outcome run(const std::vector<std::string>& args) {
 
     Outcome o;
     if (!output.empty()) {
-        const csv::Saved saved = csv::save_replacing(output, csv::document(plan_rows(result.plan, settings)));
+        const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_rows(result.plan, settings)));
         if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     }
     for (const auto& d : result.plan.diameters) {

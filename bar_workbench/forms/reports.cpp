@@ -35,9 +35,9 @@ namespace {
 
 reports::SaveChooser save_chooser;
 reports::PrintSetup print_setup;
-slabfile::FileSystem* file_system = nullptr;
+fileio::FileSystem* file_system = nullptr;
 
-slabfile::FileSystem& files() { return file_system ? *file_system : slabfile::real_file_system(); }
+fileio::FileSystem& files() { return file_system ? *file_system : fileio::real_file_system(); }
 
 QString u(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -86,15 +86,15 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
         return false;
     }
     const bool existed = QFileInfo::exists(path);
-    const csv::Saved saved = csv::save_replacing(sheets::native_path(path), csv::document(rows), files());
+    const fileio::Saved saved = fileio::save_replacing(sheets::native_path(path), csv::document(rows), files());
     if (saved) return true;
     QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
     // A file there that may not be replaced is refused as a save dialog refuses it.
     const bool read_only =
-        saved.step == csv::Saved::Target && (saved.error == EACCES || saved.error == EPERM);
+        saved.step == fileio::Saved::Target && (saved.error == EACCES || saved.error == EPERM);
     if (const QString why = read_only ? QString("الملف للقراءة فقط") : sheets::write_failure_cause(saved.error); !why.isEmpty())
         prompt += " : " + why;
-    prompt += "\n" + QString(existed || saved.step == csv::Saved::Target ? "بقى الملف كما كان" : "لم ينشأ الملف");
+    prompt += "\n" + QString(existed || saved.step == fileio::Saved::Target ? "بقى الملف كما كان" : "لم ينشأ الملف");
     formkit::warn(parent, prompt, title);
     return false;
 }
@@ -115,7 +115,7 @@ bool readable(QWidget* parent, const slabfile::Snapshot& s, const QString& title
     case Snapshot::Unreadable: {
         QString why;
         if (s.error == EACCES || s.error == EPERM) why = " : لا يسمح بقراءته";
-        else if (s.error == slabfile::not_a_regular_file) why = " : " + not_a_file;
+        else if (s.error == fileio::not_a_regular_file) why = " : " + not_a_file;
         formkit::warn(parent, "تعذرت القراءة من ملف البلاطات all.rnf" + why, title);
         return false;
     }
@@ -149,7 +149,7 @@ namespace reports {
 void set_save_chooser(SaveChooser chooser) { save_chooser = std::move(chooser); }
 void set_print_setup(PrintSetup setup) { print_setup = std::move(setup); }
 const PrintSetup& current_print_setup() { return print_setup; }
-void use_file_system(slabfile::FileSystem* fs) { file_system = fs; }
+void use_file_system(fileio::FileSystem* fs) { file_system = fs; }
 }  // namespace reports
 
 slabfile::Snapshot records_as_seen(const SlabForm* slab) {

@@ -65,7 +65,7 @@ using PrintSetup = printing::Setup;
 void set_save_chooser(SaveChooser chooser);  // empty: the standard save dialog
 void set_print_setup(PrintSetup setup);      // empty: Qt's print dialog
 const PrintSetup& current_print_setup();
-void use_file_system(slabfile::FileSystem* fs);  // nullptr: the real one
+void use_file_system(fileio::FileSystem* fs);  // nullptr: the real one
 }  // namespace reports
 
 }  // namespace vardel

@@ -24,7 +24,7 @@ using formkit::ShapeKind;
 
 namespace {
 
-slabfile::FileSystem* file_system_for_new_forms = nullptr;
+fileio::FileSystem* file_system_for_new_forms = nullptr;
 
 // The twelve boxes of a slab record, in the order of its fields.
 const char* const record_boxes[slabfile::field_count] = {
@@ -219,7 +219,7 @@ QString failure_text(const slabfile::Status& s, bool deleting) {
     case Failure::Replace: what = "تعذر وضع الملف all.tmp مكان ملف البلاطات all.rnf"; break;
     case Failure::NotOpen: what = "ملف البلاطات all.rnf غير مفتوح"; break;
     case Failure::ReadOnly: what = read_only_text(s.error); return what;
-    case Failure::TempKept: return s.error == slabfile::not_a_regular_file ? temp_unusable_text : temp_kept_text;
+    case Failure::TempKept: return s.error == fileio::not_a_regular_file ? temp_unusable_text : temp_kept_text;
     }
     // Creating a file is refused by its folder; writing one, by the file.
     const bool creating = s.failure == Failure::Open || (deleting && s.failure == Failure::Write);
@@ -231,7 +231,7 @@ QString failure_text(const slabfile::Status& s, bool deleting) {
         what += " : القرص ممتلئ";
         break;
     case EROFS: what += " : القرص للقراءة فقط"; break;
-    case slabfile::not_a_regular_file: what += " : " + not_a_file; break;
+    case fileio::not_a_regular_file: what += " : " + not_a_file; break;
     case EACCES:
     case EPERM:
         what += creating ? " : لا يسمح بالكتابة فى هذا المجلد" : " : لا يسمح بالكتابة فى هذا الملف";
@@ -252,7 +252,7 @@ const QString changes_not_saved = "تعرض البلاطات ولا يمكن ح�
 
 }  // namespace
 
-void SlabForm::use_file_system(slabfile::FileSystem* fs) { file_system_for_new_forms = fs; }
+void SlabForm::use_file_system(fileio::FileSystem* fs) { file_system_for_new_forms = fs; }
 
 SlabForm::SlabForm(QWidget* parent)
     : formkit::Form(parent),
@@ -260,7 +260,7 @@ SlabForm::SlabForm(QWidget* parent)
       l11_([this] { return new SpanDialog(SpanDialogKind::L11, this); }),
       l2_([this] { return new SpanDialog(SpanDialogKind::L2, this); }),
       l22_([this] { return new SpanDialog(SpanDialogKind::L22, this); }),
-      records_(".", file_system_for_new_forms ? *file_system_for_new_forms : slabfile::real_file_system()) {
+      records_(".", file_system_for_new_forms ? *file_system_for_new_forms : fileio::real_file_system()) {
     setObjectName("slab");
     setWindowTitle("البلاطات");
     set_design_size(11880, 8310);

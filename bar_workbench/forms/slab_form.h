@@ -19,7 +19,7 @@ public:
 
     // The file layer that slab forms made from now on open all.rnf with
     // (nullptr: the real one). Tests make a write, sync or rename fail.
-    static void use_file_system(slabfile::FileSystem* fs);
+    static void use_file_system(fileio::FileSystem* fs);
 
     // The record shown and its twelve boxes as the user sees them, in
     // record order: what the reports take for it.

@@ -4,7 +4,7 @@
 #include "formtest.h"
 #include "output.h"
 #include "pdf_read.h"
-#include "record_file.h"
+#include "file_system.h"
 #include "sheet.h"
 
 #include <QBuffer>
@@ -39,7 +39,7 @@ bool write(const QString& path, const QByteArray& bytes) {
 }
 
 // A file layer whose rename fails, after the temporary file is written.
-class RenameFails : public slabfile::FileSystem {
+class RenameFails : public fileio::FileSystem {
 public:
     int rename(const std::string&, const std::string&) override {
         errno = EACCES;

@@ -85,7 +85,7 @@ namespace {
 // The real calls, but one kind of call fails with a chosen errno. Open is
 // the temporary file's (the one that creates), Probe the opening of the
 // file chosen, Kind the look at what an open found.
-class Failing : public slabfile::FileSystem {
+class Failing : public fileio::FileSystem {
 public:
     enum Call { None, Open, Probe, Kind, Follow, Write, Sync, Rename } failing = None;
     int error = ENOSPC;
@@ -93,8 +93,8 @@ public:
         if (failing == ((f & O_CREAT) ? Open : Probe)) return fail();
         return FileSystem::open(p, f, m);
     }
-    slabfile::FileKind kind(int fd) override {
-        if (failing == Kind) return fail(), slabfile::FileKind::Unknown;
+    fileio::FileKind kind(int fd) override {
+        if (failing == Kind) return fail(), fileio::FileKind::Unknown;
         return FileSystem::kind(fd);
     }
     int follow_links(const std::string& p, std::string& out) override {
@@ -133,27 +133,27 @@ std::vector<std::string> names_in(const TempDir& dir) {
 TEST(Csv, SaveReplacesTheFileInOneStep) {
     TempDir dir;
     const std::string path = dir.str() + "/البلاطات.csv";
-    ASSERT_TRUE(csv::save_replacing(path, "first"));
-    ASSERT_TRUE(csv::save_replacing(path, "second, longer"));
+    ASSERT_TRUE(fileio::save_replacing(path, "first"));
+    ASSERT_TRUE(fileio::save_replacing(path, "second, longer"));
     EXPECT_EQ(bytes_of(utf8_path(path)), "second, longer");
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"البلاطات.csv"});
 
     // A file of the user's that is named like the temporary one stays.
     put_bytes(utf8_path(path + ".tmp"), "mine");
-    ASSERT_TRUE(csv::save_replacing(path, "third"));
+    ASSERT_TRUE(fileio::save_replacing(path, "third"));
     EXPECT_EQ(bytes_of(utf8_path(path + ".tmp")), "mine");
     EXPECT_EQ(bytes_of(utf8_path(path)), "third");
 }
 
 TEST(Csv, AFailedSaveLeavesTheOldFileAndNoTemporaryOne) {
-    const struct { Failing::Call call; csv::Saved::Step step; int error; } rows[] = {
-        {Failing::Open, csv::Saved::Open, EACCES},
-        {Failing::Probe, csv::Saved::Target, EBUSY},
-        {Failing::Kind, csv::Saved::Target, EIO},
-        {Failing::Follow, csv::Saved::Open, EIO},
-        {Failing::Write, csv::Saved::Write, ENOSPC},
-        {Failing::Sync, csv::Saved::Write, ENOSPC},
-        {Failing::Rename, csv::Saved::Replace, EBUSY},
+    const struct { Failing::Call call; fileio::Saved::Step step; int error; } rows[] = {
+        {Failing::Open, fileio::Saved::Open, EACCES},
+        {Failing::Probe, fileio::Saved::Target, EBUSY},
+        {Failing::Kind, fileio::Saved::Target, EIO},
+        {Failing::Follow, fileio::Saved::Open, EIO},
+        {Failing::Write, fileio::Saved::Write, ENOSPC},
+        {Failing::Sync, fileio::Saved::Write, ENOSPC},
+        {Failing::Rename, fileio::Saved::Replace, EBUSY},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.call));
@@ -162,7 +162,7 @@ TEST(Csv, AFailedSaveLeavesTheOldFileAndNoTemporaryOne) {
         Failing fs;
         fs.failing = r.call;
         fs.error = r.error;
-        const csv::Saved saved = csv::save_replacing(dir.str() + "/out.csv", "new", fs);
+        const fileio::Saved saved = fileio::save_replacing(dir.str() + "/out.csv", "new", fs);
         EXPECT_FALSE(saved);
         EXPECT_EQ(saved.step, r.step);
         EXPECT_EQ(saved.error, r.error);
@@ -171,15 +171,15 @@ TEST(Csv, AFailedSaveLeavesTheOldFileAndNoTemporaryOne) {
     }
     // Into a folder that is not there: nothing made.
     TempDir dir;
-    const csv::Saved saved = csv::save_replacing(dir.str() + "/missing/out.csv", "new");
-    EXPECT_EQ(saved.step, csv::Saved::Open);
+    const fileio::Saved saved = fileio::save_replacing(dir.str() + "/missing/out.csv", "new");
+    EXPECT_EQ(saved.step, fileio::Saved::Open);
     EXPECT_EQ(saved.error, ENOENT);
 }
 
 namespace {
 
 // The real calls, each open seen: its path and flags.
-class Watching : public slabfile::FileSystem {
+class Watching : public fileio::FileSystem {
 public:
     struct Opened { std::string path; int flags; };
     std::vector<Opened> opened;
@@ -218,7 +218,7 @@ TEST(Csv, TheTemporaryFileIsMadeAnewUnderANameOfItsOwn) {
     put_bytes(dir.rnf(), stored_samples({1}));
     const std::string target = dir.str() + "/all";
     Watching fs;
-    ASSERT_TRUE(csv::save_replacing(target, "new", fs));
+    ASSERT_TRUE(fileio::save_replacing(target, "new", fs));
     EXPECT_EQ(bytes_of(dir / "all"), "new");
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"all", "all.rnf"}));
     int created = 0;
@@ -228,11 +228,11 @@ TEST(Csv, TheTemporaryFileIsMadeAnewUnderANameOfItsOwn) {
         EXPECT_NE(file_name_of(o.path), slabfile::temp_name);
         EXPECT_NE(file_name_of(o.path), slabfile::file_name);
         EXPECT_EQ(o.flags & (O_EXCL | O_TRUNC), O_EXCL);
-        EXPECT_EQ(o.flags & slabfile::open_no_follow, slabfile::open_no_follow);
+        EXPECT_EQ(o.flags & fileio::open_no_follow, fileio::open_no_follow);
     }
     EXPECT_EQ(created, 1);
     for (int n = 1; n <= 100; ++n) {
-        const std::string name = file_name_of(csv::temporary_name(target, n));
+        const std::string name = file_name_of(fileio::temporary_name(target, n));
         EXPECT_NE(name, slabfile::temp_name);
         EXPECT_NE(name, slabfile::file_name);
     }
@@ -243,12 +243,12 @@ TEST(Csv, TheTemporaryFileIsMadeAnewUnderANameOfItsOwn) {
 TEST(Csv, TakenTemporaryNamesAreLeftAlone) {
     TempDir dir;
     const std::string target = dir.str() + "/out.csv";
-    put_bytes(utf8_path(csv::temporary_name(target, 1)), "mine");
-    const bool linked = make_link(dir / "victim", utf8_path(csv::temporary_name(target, 2)));
+    put_bytes(utf8_path(fileio::temporary_name(target, 1)), "mine");
+    const bool linked = make_link(dir / "victim", utf8_path(fileio::temporary_name(target, 2)));
     put_bytes(dir / "victim", "victim");
-    ASSERT_TRUE(csv::save_replacing(target, "new"));
+    ASSERT_TRUE(fileio::save_replacing(target, "new"));
     EXPECT_EQ(bytes_of(utf8_path(target)), "new");
-    EXPECT_EQ(bytes_of(utf8_path(csv::temporary_name(target, 1))), "mine");
+    EXPECT_EQ(bytes_of(utf8_path(fileio::temporary_name(target, 1))), "mine");
     EXPECT_EQ(bytes_of(dir / "victim"), "victim");
     EXPECT_EQ(names_in(dir).size(), linked ? 4u : 3u);
 }
@@ -261,8 +261,8 @@ TEST(Csv, AReadOnlyTargetIsRefused) {
         put_bytes(dir / "out.csv", "old");
         Watching fs;
         fs.refuse_writing = EACCES;
-        const csv::Saved saved = csv::save_replacing(dir.str() + "/out.csv", "new", fs);
-        EXPECT_EQ(saved.step, csv::Saved::Target);
+        const fileio::Saved saved = fileio::save_replacing(dir.str() + "/out.csv", "new", fs);
+        EXPECT_EQ(saved.step, fileio::Saved::Target);
         EXPECT_EQ(saved.error, EACCES);
         EXPECT_EQ(bytes_of(dir / "out.csv"), "old");
         EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.csv"});
@@ -276,8 +276,8 @@ TEST(Csv, AFileMadeReadOnlyIsRefused) {
     fs::permissions(dir / "out.csv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const bool writable = static_cast<bool>(std::ofstream(dir / "out.csv", std::ios::app));
     if (!writable) {
-        const csv::Saved saved = csv::save_replacing(dir.str() + "/out.csv", "new");
-        EXPECT_EQ(saved.step, csv::Saved::Target);
+        const fileio::Saved saved = fileio::save_replacing(dir.str() + "/out.csv", "new");
+        EXPECT_EQ(saved.step, fileio::Saved::Target);
         EXPECT_EQ(saved.error, EACCES);
         EXPECT_EQ(bytes_of(dir / "out.csv"), "old");
         EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.csv"});
@@ -294,8 +294,8 @@ TEST(Csv, ALinkIsFollowed) {
     put_bytes(dir / "real" / "out.csv", "old");
     if (!make_link("real/out.csv", dir / "link.csv")) GTEST_SKIP() << "no links here";
     ASSERT_TRUE(make_link(dir / "real" / "new.csv", dir / "dangling.csv"));
-    ASSERT_TRUE(csv::save_replacing((dir / "link.csv").string(), "new"));
-    ASSERT_TRUE(csv::save_replacing((dir / "dangling.csv").string(), "made"));
+    ASSERT_TRUE(fileio::save_replacing((dir / "link.csv").string(), "new"));
+    ASSERT_TRUE(fileio::save_replacing((dir / "dangling.csv").string(), "made"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.csv"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.csv"));
     EXPECT_EQ(bytes_of(dir / "real" / "out.csv"), "new");
@@ -315,9 +315,9 @@ TEST(Csv, ATargetThatIsNoRegularFileIsRefused) {
     for (const char* name : {"folder.csv", "fifo.csv"}) {
         if (!std::filesystem::exists(dir / name)) continue;
         SCOPED_TRACE(name);
-        const csv::Saved saved = csv::save_replacing((dir / name).string(), "new");
-        EXPECT_EQ(saved.step, csv::Saved::Target);
-        EXPECT_EQ(saved.error, slabfile::not_a_regular_file);
+        const fileio::Saved saved = fileio::save_replacing((dir / name).string(), "new");
+        EXPECT_EQ(saved.step, fileio::Saved::Target);
+        EXPECT_EQ(saved.error, fileio::not_a_regular_file);
     }
 #ifndef _WIN32
     alarm(0);

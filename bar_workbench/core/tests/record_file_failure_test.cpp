@@ -27,7 +27,7 @@ const char* name_of(Call c) {
 // The real calls, but the k-th call of one kind fails with EIO (a close still
 // releases its handle, as on Linux); or that pwrite is cut short by half.
 // Counts the handles held.
-class FailingFileSystem : public slabfile::FileSystem {
+class FailingFileSystem : public fileio::FileSystem {
 public:
     void fail(Call kind, int k, bool short_write = false) {
         kind_ = kind, k_ = k, short_ = short_write, fired_ = false;
@@ -43,12 +43,12 @@ public:
         if (fd >= 0) ++held_;
         return fd;
     }
-    slabfile::FileKind kind(int fd) override {
-        if (hit(Call::Kind)) return fails(), slabfile::FileKind::Unknown;
+    fileio::FileKind kind(int fd) override {
+        if (hit(Call::Kind)) return fails(), fileio::FileKind::Unknown;
         return real().kind(fd);
     }
-    slabfile::Presence presence(const std::string& path) override {
-        if (hit(Call::Presence)) return fails(), slabfile::Presence::Unknown;
+    fileio::Presence presence(const std::string& path) override {
+        if (hit(Call::Presence)) return fails(), fileio::Presence::Unknown;
         return real().presence(path);
     }
     std::int64_t pread(int fd, void* buf, std::size_t n, std::int64_t at) override {
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    static slabfile::FileSystem& real() { return slabfile::real_file_system(); }
+    static fileio::FileSystem& real() { return fileio::real_file_system(); }
     bool hit(Call c) {
         if (c != kind_ || ++calls_[c] != k_) return false;
         fired_ = true;

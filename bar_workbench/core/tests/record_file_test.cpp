@@ -381,13 +381,13 @@ TEST(RecordFile, LeftoverTempFileGoesOnlyWhenItIsACopyOfTheRecords) {
 namespace {
 
 // Asking about all.rnf or all.tmp, measuring it or opening all.tmp fails.
-class Uncertain : public slabfile::FileSystem {
+class Uncertain : public fileio::FileSystem {
 public:
     bool presence_unknown = false, temp_presence_unknown = false, size_fails = false, temp_unreadable = false;
-    slabfile::Presence presence(const std::string& path) override {
-        if (presence_unknown && path.ends_with(slabfile::file_name)) return errno = EIO, slabfile::Presence::Unknown;
+    fileio::Presence presence(const std::string& path) override {
+        if (presence_unknown && path.ends_with(slabfile::file_name)) return errno = EIO, fileio::Presence::Unknown;
         if (temp_presence_unknown && path.ends_with(slabfile::temp_name))
-            return errno = EIO, slabfile::Presence::Unknown;
+            return errno = EIO, fileio::Presence::Unknown;
         return FileSystem::presence(path);
     }
     std::int64_t size(int fd) override {
@@ -493,7 +493,7 @@ TEST(RecordFile, ARecordFileThatIsNoRegularFileIsRefused) {
     RecordFile file(dir.str());
     const slabfile::Status s = file.open();
     EXPECT_EQ(s.failure, Failure::Open);
-    EXPECT_EQ(s.error, slabfile::not_a_regular_file);
+    EXPECT_EQ(s.error, fileio::not_a_regular_file);
     EXPECT_FALSE(file.is_open());
     EXPECT_TRUE(std::filesystem::is_directory(dir.rnf()));
 }
@@ -514,7 +514,7 @@ TEST(RecordFile, ALeftoverThatIsNoRegularFileIsLeftAlone) {
         EXPECT_EQ(bytes_of(dir.rnf()), file_there ? stored_samples({1, 2}) : "");
         const slabfile::Status s = file.remove(1, 2);
         EXPECT_EQ(s.failure, Failure::TempKept);
-        EXPECT_EQ(s.error, slabfile::not_a_regular_file);
+        EXPECT_EQ(s.error, fileio::not_a_regular_file);
         EXPECT_EQ(bytes_of(dir.rnf()), file_there ? stored_samples({1, 2}) : "");
         EXPECT_TRUE(file.is_open());
     }
@@ -531,7 +531,7 @@ TEST(RecordFile, FifosAreRefusedWithoutWaiting) {
         RecordFile file(dir.str());
         const slabfile::Status s = file.open();
         EXPECT_EQ(s.failure, Failure::Open);
-        EXPECT_EQ(s.error, slabfile::not_a_regular_file);
+        EXPECT_EQ(s.error, fileio::not_a_regular_file);
     }
     for (const bool file_there : {true, false}) {
         SCOPED_TRACE(file_there ? "all.tmp beside all.rnf" : "all.tmp alone");

@@ -70,7 +70,7 @@ TEST(RecordSnapshot, TheRecordShownIsTakenAsAStoreWouldKeepIt) {
 namespace {
 
 // The length of all.rnf can be read `good` times, then never.
-class MeasuredOnce : public slabfile::FileSystem {
+class MeasuredOnce : public fileio::FileSystem {
 public:
     explicit MeasuredOnce(int good) : good_(good) {}
     std::int64_t size(int fd) override {
@@ -110,7 +110,7 @@ TEST(RecordSnapshot, ARecordFileThatIsNoRegularFileIsUnreadable) {
     std::filesystem::create_directory(dir.rnf());
     Snapshot snap = slabfile::read_snapshot(dir.str());
     EXPECT_EQ(snap.result, Snapshot::Unreadable);
-    EXPECT_EQ(snap.error, slabfile::not_a_regular_file);
+    EXPECT_EQ(snap.error, fileio::not_a_regular_file);
 #ifndef _WIN32
     TempDir fifo;
     ASSERT_EQ(mkfifo(fifo.rnf().c_str(), 0666), 0);
@@ -118,7 +118,7 @@ TEST(RecordSnapshot, ARecordFileThatIsNoRegularFileIsUnreadable) {
     snap = slabfile::read_snapshot(fifo.str());
     alarm(0);
     EXPECT_EQ(snap.result, Snapshot::Unreadable);
-    EXPECT_EQ(snap.error, slabfile::not_a_regular_file);
+    EXPECT_EQ(snap.error, fileio::not_a_regular_file);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo.rnf()));
 #endif
 }

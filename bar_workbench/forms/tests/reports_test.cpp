@@ -191,7 +191,7 @@ private slots:
     // The length of all.rnf is measured once: a failure is said; a second
     // measurement, which would have failed, is never made.
     void theRecordFileIsMeasuredOnce() {
-        struct Measures : slabfile::FileSystem {
+        struct Measures : fileio::FileSystem {
             int good = 0;
             std::int64_t size(int fd) override {
                 if (good-- <= 0) return errno = EIO, -1;

@@ -477,9 +477,9 @@ private slots:
     void aStartThatCannotTellMakesNoEmptyFile() {
         formtest::InTempDir dir;
         put_file(numbered_file({1, 2}), "all.tmp");
-        struct Unsure : slabfile::FileSystem {
-            slabfile::Presence presence(const std::string& path) override {
-                if (path.ends_with(slabfile::file_name)) return errno = EIO, slabfile::Presence::Unknown;
+        struct Unsure : fileio::FileSystem {
+            fileio::Presence presence(const std::string& path) override {
+                if (path.ends_with(slabfile::file_name)) return errno = EIO, fileio::Presence::Unknown;
                 return FileSystem::presence(path);
             }
         } unsure;

@@ -106,7 +106,7 @@ public:
 };
 
 // A file layer that fails one chosen kind of call once armed.
-class FailingFiles : public slabfile::FileSystem {
+class FailingFiles : public fileio::FileSystem {
 public:
     enum Call { None, Open, Write, Sync, Rename };
     Call failing = None;

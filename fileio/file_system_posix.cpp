@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace slabfile {
+namespace fileio {
 
 int FileSystem::open(const std::string& path, int flags, int mode) {
     int fd;
@@ -110,6 +110,6 @@ FileSystem& real_file_system() {
     return fs;
 }
 
-}  // namespace slabfile
+}  // namespace fileio
 
 #endif

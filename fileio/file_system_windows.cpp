@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace slabfile {
+namespace fileio {
 
 namespace {
 
@@ -194,6 +194,6 @@ FileSystem& real_file_system() {
     return fs;
 }
 
-}  // namespace slabfile
+}  // namespace fileio
 
 #endif

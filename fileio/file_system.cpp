@@ -1,6 +1,6 @@
 #include "file_system.h"
 
-namespace slabfile {
+namespace fileio {
 
 int open_file(FileSystem& fs, const std::string& path, Opening how) {
     int flags = O_CLOEXEC | O_BINARY | open_non_blocking | open_no_terminal;
@@ -35,4 +35,4 @@ int open_file(FileSystem& fs, const std::string& path, Opening how) {
     return -1;
 }
 
-}  // namespace slabfile
+}  // namespace fileio

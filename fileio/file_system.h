@@ -21,7 +21,7 @@
 #define O_BINARY 0
 #endif
 
-namespace slabfile {
+namespace fileio {
 
 // Flags POSIX has and Windows lacks. On Windows they are bits of their own
 // that only FileSystem::open reads (never passed to the C library).
@@ -92,4 +92,4 @@ enum class Opening {
 // with EEXIST when the name is taken, by a link too.
 int open_file(FileSystem& fs, const std::string& path, Opening how);
 
-}  // namespace slabfile
+}  // namespace fileio

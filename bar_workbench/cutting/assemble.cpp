@@ -18,8 +18,8 @@ namespace {
 
 using namespace engine;
 
-// About a second of the search on a desktop of 2026, per diameter.
-constexpr long long default_work = 400000000;
+// About a second of the search per diameter on a desktop of 2026.
+constexpr long long default_work = 160000000;
 // Up to this many pieces of one diameter, every plan is tried.
 constexpr long long small_pieces = 14;
 
@@ -212,7 +212,7 @@ Result run(const std::vector<Piece>& pieces, const Settings& settings, const Con
 
     std::vector<Stock> stocks = stocks_of(settings);
     std::stable_sort(stocks.begin(), stocks.end(), [](const Stock& a, const Stock& b) { return a.length > b.length; });
-    const mm longest = stocks.front().length;
+    const mm longest = split_length(settings);
     bool priced = true;
     for (const Stock& st : stocks) priced = priced && st.price_per_tonne > 0;
     std::vector<double> cost;
@@ -415,7 +415,7 @@ Result run(const std::vector<Piece>& pieces, const Settings& settings, const Con
             for (const auto& [len, c] : demand) total += static_cast<wide>(len + settings.kerf) * c;
             for (const auto& [len, c] : remnants) free += static_cast<wide>(len + settings.kerf) * c;
             const wide need = total > free ? total - free : 0;
-            const wide cap = longest + settings.kerf;
+            const wide cap = stocks.front().length + settings.kerf;
             dp.lower_bound = static_cast<long long>((need + cap - 1) / cap);
         }
         dp.proven = dp.bars == dp.lower_bound;

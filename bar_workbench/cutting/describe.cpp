@@ -25,6 +25,15 @@ std::vector<Stock> stocks_of(const Settings& settings) {
     return {s};
 }
 
+mm split_length(const Settings& settings) {
+    mm unlimited = 0, longest = 0;
+    for (const Stock& st : stocks_of(settings)) {
+        longest = std::max(longest, st.length);
+        if (st.on_hand < 0) unlimited = std::max(unlimited, st.length);
+    }
+    return unlimited > 0 ? unlimited : longest;
+}
+
 Split split(mm length, mm stock, mm lap) {
     Split s;
     s.length = length;
@@ -105,6 +114,7 @@ std::string check(const std::vector<Piece>& pieces, const Settings& s) {
         if (r.count <= 0 || r.count > max_count) add("عدد البواقي يجب أن يكون بين 1 ومليار" + where + ".");
     }
     if (pieces.empty()) add("لا توجد قطع للقص.");
+    if (stocks_ok) longest = split_length(s);
     wide total = 0;
     const bool laps_ok = s.lap_diameters >= 0 && s.lap_diameters <= 1000;
     for (std::size_t k = 0; k < pieces.size(); ++k) {

@@ -94,7 +94,7 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     }
     const std::size_t width = static_cast<std::size_t>(units) + 1;
     if (static_cast<double>(stages.size()) * static_cast<double>(width) > 2.5e8) return out;
-    stop.spend(static_cast<long long>(stages.size() * width / 4 + rows.size()));
+    stop.spend(static_cast<long long>(stages.size() * width / 16 + rows.size()));
     if (stop.now()) return out;
 
     std::vector<double> f(width, 0.0);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace cutting::engine {
@@ -356,6 +358,7 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
         if (detours > 64) break;
     }
     out.cancelled = stop.cancelled();
+    if (std::getenv("CUT_TRACE")) std::fprintf(stderr, "trace spent %lld late %d\n", stop.spent(), stop.late());
     return out;
 }
 

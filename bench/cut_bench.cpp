@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -72,7 +73,10 @@ std::vector<Piece> grouped(int d, std::vector<mm> lengths) {
 
 struct Run { long long bars = 0, bound = 0; mm scrap = 0, bought = 0; double seconds = 0; bool limited = false; };
 
-Run measure(const std::vector<Piece>& pieces, const Settings& s, bool engine) {
+// CUT_WORK=N in the environment: that work limit instead of the default.
+Run measure(const std::vector<Piece>& pieces, Settings s, bool engine) {
+    if (const char* w = std::getenv("CUT_WORK")) s.work_limit = std::atoll(w);
+    if (const char* t = std::getenv("CUT_SECONDS")) s.seconds_per_diameter = std::atof(t);
     const auto t0 = std::chrono::steady_clock::now();
     const Result r = engine ? plan(pieces, s) : first_fit_decreasing(pieces, s);
     const auto t1 = std::chrono::steady_clock::now();

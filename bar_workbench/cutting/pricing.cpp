@@ -94,7 +94,7 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     }
     const std::size_t width = static_cast<std::size_t>(units) + 1;
     if (static_cast<double>(stages.size()) * static_cast<double>(width) > 2.5e8) return out;
-    stop.spend(static_cast<long long>(stages.size() * width / 16 + rows.size()));
+    stop.spend(static_cast<long long>(stages.size() * width / 8 + rows.size()));
     if (stop.now()) return out;
 
     std::vector<double> f(width, 0.0);
@@ -182,7 +182,7 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
         }
     };
     dfs(0, cap, 0.0);
-    stop.spend(steps * 4 + static_cast<long long>(n));
+    stop.spend(steps / 2 + static_cast<long long>(n));
     Priced out;
     std::map<int, long long> times;
     for (std::size_t k = 0; k < n; ++k)

@@ -24,6 +24,7 @@ public:
             if (d[i] > 0) { row_of_[i] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
         std::set<std::vector<std::pair<int, long long>>> seen;
+        stop_.spend(static_cast<long long>(pool_.size()) * 40 + static_cast<long long>(m_) * 8);
         for (const Column& c : pool_) {
             auto e = project(c);
             if (!e.empty() && seen.insert(e).second) local_.push_back(std::move(e));
@@ -105,7 +106,7 @@ public:
             // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
             const double reduced = 1 - value(enter.entries, y);
             pivot(leave, u);
-            stop_.spend(static_cast<long long>(m_ * m_ / 8 + m_));
+            stop_.spend(static_cast<long long>(m_ * m_ / 16 + m_));
             basis_[leave] = enter;
             const double* lr = &inv_[leave * m_];
             for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];

@@ -234,6 +234,9 @@ public:
     }
     long long best() const { return best_; }
     bool done() const { return best_ <= out_.bound; }
+    // Only patterns that waste no more than a plan meeting the bound can
+    // (every bar full where the bound is the total length).
+    bool tight = false;
 
     // Down the most promising child first; up to `detours` times another.
     bool down(const std::vector<long long>& d, const Packing& fixed, const Relaxation& r, int detours, int depth) {
@@ -245,6 +248,16 @@ public:
         bool left = false;
         for (long long v : d) left = left || v > 0;
         if (!left || fixed_bars + 1 >= best_ || r.x.empty()) return false;
+        // What the bars left to meet the bound may still waste.
+        wide slack = static_cast<wide>(out_.bound - fixed_bars) * p_.capacity();
+        for (int i = 0; i < p_.size(); ++i) slack -= static_cast<wide>(p_.weight(i)) * d[static_cast<std::size_t>(i)];
+        if (tight && slack < 0) return false;
+        auto fits = [&](const Column& c) {
+            if (!tight) return true;
+            mm w = 0;
+            for (const auto& [i, t] : c) w += p_.weight(i) * std::min(t, d[static_cast<std::size_t>(i)]);
+            return p_.capacity() - w <= slack;
+        };
         // Every pattern of the relaxation rounded down at once, while that
         // keeps the bound.
         {
@@ -253,7 +266,7 @@ public:
             bool any = false;
             for (const auto& [c, x] : r.x) {
                 const long long k = static_cast<long long>(std::floor(x + 1e-9));
-                if (k <= 0) continue;
+                if (k <= 0 || !fits(c)) continue;
                 apply(c, k, d2, f2);
                 any = true;
             }
@@ -270,8 +283,10 @@ public:
         // their rest still needs.
         struct Child { std::vector<long long> d; Packing fixed; Relaxation r; long long need; };
         std::vector<Child> children;
-        const std::size_t tries = std::min<std::size_t>(r.x.size(), 6);
-        for (std::size_t k = 0; k < tries && !stop_.now(); ++k) {
+        std::size_t tried = 0;
+        for (std::size_t k = 0; k < r.x.size() && tried < 6 && !stop_.now(); ++k) {
+            if (!fits(r.x[k].first)) continue;
+            ++tried;
             Child ch{d, fixed, {}, 0};
             apply(r.x[k].first, 1, ch.d, ch.fixed);
             ch.r = relax(p_, ch.d, pool_, stop_);
@@ -351,11 +366,14 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     };
     const Relaxation root = relax(p, p.demand, pool, stop, probe);
     out.bound = std::max(out.bound, ceil_bound(root.bound));
+    if (std::getenv("CUT_TRACE")) std::fprintf(stderr, "trace root bound %.4f optimal %d best %lld spent %lld pool %zu\n", root.bound, root.optimal, best, stop.spent(), pool.columns.size());
     if (progress) progress(0.5);
     Dive dive(p, stop, pool, out);
-    for (int detours = 0; !dive.done() && !stop.now(); ++detours) {
-        dive.down(p.demand, {}, root, detours, 0);
-        if (detours > 64) break;
+    // Straight down with only the patterns a plan meeting the bound may
+    // use, then with any; then more detours each time.
+    for (int pass = 0; !dive.done() && !stop.now() && pass < 64; ++pass) {
+        dive.tight = pass != 1;
+        dive.down(p.demand, {}, root, pass < 2 ? 0 : pass - 1, 0);
     }
     out.cancelled = stop.cancelled();
     if (std::getenv("CUT_TRACE")) std::fprintf(stderr, "trace spent %lld late %d\n", stop.spent(), stop.late());

@@ -89,7 +89,8 @@ enum class Opening {
 // Opens `path` for `how`: never waiting (a FIFO or a device with nobody at
 // its other end returns at once) and keeping only a regular file; anything
 // else is closed again and fails with errno not_a_regular_file. New fails
-// with EEXIST when the name is taken, by a link too.
+// with EEXIST when the name is taken, by a link too; a file New made and
+// then refused (its kind could not be asked) is removed again.
 int open_file(FileSystem& fs, const std::string& path, Opening how);
 
 }  // namespace fileio

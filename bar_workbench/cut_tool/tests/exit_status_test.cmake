@@ -123,6 +123,102 @@ if(left)
   fail("left behind: ${left}")
 endif()
 
+# The slab records are never replaced by a plan, by any name of theirs:
+# status 2, a message, all.rnf byte for byte as it was and no all.tmp.
+file(WRITE "${WORK}/all.rnf" "بلاطة السطح|5.25|4|0.12\n\r\x01")
+file(READ "${WORK}/all.rnf" records HEX)
+file(CREATE_LINK "${WORK}/all.rnf" "${WORK}/hard.csv" RESULT hard_link)
+file(MAKE_DIRECTORY "${WORK}/sub")
+set(record_names all.rnf all.tmp ./all.rnf sub/../all.rnf "${WORK}/all.rnf")
+if(hard_link EQUAL 0)
+  list(APPEND record_names hard.csv)
+endif()
+if(emulator)
+  list(APPEND record_names ALL.RNF sub\\..\\All.Tmp)  # Windows names have no case
+endif()
+foreach(name ${record_names})
+  set(case "-o ${name}")
+  run(good.csv -o ${name})
+  string(FIND "${err}" "ملف البلاطات" said)
+  if(NOT status EQUAL 2 OR said LESS 0)
+    fail("status ${status}")
+  endif()
+  file(READ "${WORK}/all.rnf" now HEX)
+  if(NOT now STREQUAL records)
+    fail("all.rnf changed")
+  endif()
+  file(GLOB left "${WORK}/all.tmp" "${WORK}/*.part" "${WORK}/sub/*")
+  if(left)
+    fail("left behind: ${left}")
+  endif()
+endforeach()
+file(REMOVE "${WORK}/all.rnf" "${WORK}/hard.csv")
+set(case "-o all.rnf with no records yet")
+run(good.csv -o all.rnf)
+if(NOT status EQUAL 2 OR EXISTS "${WORK}/all.rnf")
+  fail("status ${status}")
+endif()
+
+# A folder is no file to write.
+set(case "-o a folder")
+run(good.csv -o sub)
+string(FIND "${err}" "ليس ملفاً عادياً" said)
+if(NOT status EQUAL 2 OR said LESS 0 OR NOT IS_DIRECTORY "${WORK}/sub")
+  fail("status ${status}")
+endif()
+
+# The output through a pipe is UTF-8 without a byte-order mark (here and
+# under Wine as an Arabic Windows), its messages too.
+set(case "UTF-8 through a pipe")
+run(good.csv)
+string(HEX "${out}" out_hex)
+if(NOT status EQUAL 0 OR out_hex MATCHES "^efbbbf" OR NOT out_hex MATCHES "c398313620c397")  # "Ø16 ×"
+  fail("status ${status}, bytes ${out_hex}")
+endif()
+run(good.csv -o all.rnf)
+string(HEX "${err}" err_hex)
+if(NOT err_hex MATCHES "d985d984d98120d8a7d984d8a8d984d8a7d8b7d8a7d8aa")  # "ملف البلاطات"
+  fail("message bytes ${err_hex}")
+endif()
+
+# `-` reads the schedule from the standard input, a pipe.
+set(case "- from a pipe")
+execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${WORK}/good.csv" COMMAND ${emulator} "${PROGRAM}" - --summary
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "12\t5\t5\t0.00\n16\t18\t18\t0.83\n")
+  fail("status ${status}")
+endif()
+set(case "- from an empty pipe")
+execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${WORK}/empty.csv" COMMAND ${emulator} "${PROGRAM}" - --summary
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT status EQUAL 2 OR NOT err MATCHES "standard input")
+  fail("status ${status}")
+endif()
+
+# POSIX only: a full disk for the output, and FIFOs nobody writes or reads
+# (refused at once; the timeout is only the watchdog of a run that waits).
+if(NOT emulator)
+  set(case "> /dev/full")
+  execute_process(COMMAND "${PROGRAM}" good.csv WORKING_DIRECTORY "${WORK}" OUTPUT_FILE /dev/full
+    RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 120)
+  set(out "")
+  if(NOT status EQUAL 2 OR NOT err MATCHES "disk full")
+    fail("status ${status}")
+  endif()
+  execute_process(COMMAND mkfifo "${WORK}/fifo.csv" RESULT_VARIABLE made)
+  if(made EQUAL 0)
+    foreach(args "fifo.csv" "good.csv;-o;fifo.csv")
+      set(case "FIFO: ${args}")
+      execute_process(COMMAND "${PROGRAM}" ${args} WORKING_DIRECTORY "${WORK}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+      string(FIND "${err}" "ليس ملفاً عادياً" said)
+      if(NOT status EQUAL 2 OR said LESS 0)
+        fail("status ${status}")
+      endif()
+    endforeach()
+  endif()
+endif()
+
 set(case "help")
 run(--help)
 if(NOT status EQUAL 0 OR NOT out MATCHES "usage: vardel-cut")

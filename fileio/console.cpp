@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "file_system.h"
+
 #include <cerrno>
 #include <algorithm>
 #include <string>
@@ -40,13 +42,6 @@ bool is_console(HANDLE h) {
     return GetConsoleMode(h, &mode) != 0;
 }
 
-std::wstring wide(std::string_view utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-    return w;
-}
-
 }  // namespace
 
 void prepare() {
@@ -66,7 +61,7 @@ bool write(Stream stream, std::string_view utf8) {
         return false;
     }
     if (is_console(h)) {
-        const std::wstring w = wide(utf8);
+        const std::wstring w = widen(utf8);
         std::size_t done = 0;
         while (done < w.size()) {
             DWORD put = 0;

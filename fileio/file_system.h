@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The file layer takes the flags of POSIX open; these two exist on one
 // platform only (O_CLOEXEC on POSIX, O_BINARY on Windows) and are no-ops on
@@ -75,6 +76,11 @@ public:
     virtual int follow_links(const std::string& path, std::string& out);
 };
 FileSystem& real_file_system();
+
+#ifdef _WIN32
+// A UTF-8 text as Windows' UTF-16, for its wide calls.
+std::wstring widen(std::string_view utf8);
+#endif
 
 // What a file is opened for.
 enum class Opening {

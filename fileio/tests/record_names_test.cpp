@@ -72,8 +72,12 @@ TEST(RecordNames, EveryNameOfTheRecordFileIsIt) {
     // Other names of the same file: a hard link, a link, a link to the folder.
     std::error_code error;
     fs::create_hard_link(dir / "all.rnf", dir / "hard.csv", error);
-    if (!error) EXPECT_TRUE(fileio::is_record_file("hard.csv"));
-    if (try_link("all.rnf", dir / "link.csv")) EXPECT_TRUE(fileio::is_record_file("link.csv"));
+    if (!error) {
+        EXPECT_TRUE(fileio::is_record_file("hard.csv"));
+    }
+    if (try_link("all.rnf", dir / "link.csv")) {
+        EXPECT_TRUE(fileio::is_record_file("link.csv"));
+    }
     if (try_link(dir.path(), dir / "sub" / "back", true)) {
         EXPECT_TRUE(fileio::is_record_file("sub/back/all.tmp"));
         EXPECT_FALSE(fileio::is_record_file("sub/back/sub/all.rnf"));

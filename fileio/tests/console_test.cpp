@@ -101,3 +101,61 @@ TEST(Console, TheInputIsReadWholeFromAPipeUpToItsLimit) {
         }
     }
 }
+
+#ifdef _WIN32
+namespace {
+
+// A console of the test's own (a test program under CTest has none), with
+// the Arabic console's code page; null when none works here (Wine makes
+// one only with a display).
+HANDLE own_console() {
+    FreeConsole();
+    if (!AllocConsole()) return nullptr;
+    const HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (h != INVALID_HANDLE_VALUE && SetConsoleOutputCP(720) && GetConsoleOutputCP() == 720 &&
+        GetConsoleScreenBufferInfo(h, &info))
+        return h;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    FreeConsole();
+    return nullptr;
+}
+
+}  // namespace
+
+// Text to a console goes as Unicode: in a console of code page 720 "Ø" and
+// "×" (which that code page lacks) and Arabic read back as written.
+TEST(Console, AConsoleShowsTheTextWhateverItsCodePage) {
+    const HANDLE con = own_console();
+    if (!con) GTEST_SKIP() << "no console here";
+    const HANDLE before = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, con);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(con, &info));
+    const std::wstring shown = L"18 \u00D816 \u00D7 12 m \u0645\u0644\u0641";
+    EXPECT_TRUE(fileio::console::write(fileio::console::Stream::Out, "18 Ø16 × 12 m ملف"));
+    std::wstring back(shown.size(), L'\0');
+    DWORD got = 0;
+    ReadConsoleOutputCharacterW(con, back.data(), static_cast<DWORD>(back.size()), info.dwCursorPosition, &got);
+    back.resize(got);
+    SetStdHandle(STD_OUTPUT_HANDLE, before);
+    CloseHandle(con);
+    FreeConsole();
+    EXPECT_TRUE(back == shown);
+}
+
+// Output through a pipe from a console (`| more`): the console is set to
+// UTF-8, so that the program at the pipe's end shows the UTF-8 it gets.
+TEST(Console, APipeFromAConsoleSetsTheConsoleToUtf8) {
+    const HANDLE con = own_console();
+    if (!con) GTEST_SKIP() << "no console here";
+    CloseHandle(con);
+    {
+        Piped out = output_pipe();
+        fileio::console::prepare();
+    }
+    EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+    FreeConsole();
+}
+#endif

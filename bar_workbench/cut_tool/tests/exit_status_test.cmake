@@ -159,13 +159,20 @@ if(NOT status EQUAL 2 OR EXISTS "${WORK}/all.rnf")
   fail("status ${status}")
 endif()
 
-# A folder is no file to write.
-set(case "-o a folder")
-run(good.csv -o sub)
-string(FIND "${err}" "ليس ملفاً عادياً" said)
-if(NOT status EQUAL 2 OR said LESS 0 OR NOT IS_DIRECTORY "${WORK}/sub")
-  fail("status ${status}")
+# A folder or a device is no file to write.
+if(emulator)
+  set(device NUL)
+else()
+  set(device /dev/null)
 endif()
+foreach(name sub ${device})
+  set(case "-o ${name}")
+  run(good.csv -o ${name})
+  string(FIND "${err}" "ليس ملفاً عادياً" said)
+  if(NOT status EQUAL 2 OR said LESS 0 OR NOT IS_DIRECTORY "${WORK}/sub")
+    fail("status ${status}")
+  endif()
+endforeach()
 
 # The output through a pipe is UTF-8 without a byte-order mark (here and
 # under Wine as an Arabic Windows), its messages too.

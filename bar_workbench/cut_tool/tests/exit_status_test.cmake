@@ -189,15 +189,17 @@ if(NOT err_hex MATCHES "d985d984d98120d8a7d984d8a8d984d8a7d8b7d8a7d8aa")  # "Ù…Ù
 endif()
 
 # `-` reads the schedule from the standard input, a pipe.
+macro(run_piped file)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${WORK}/${file}" COMMAND ${emulator} "${PROGRAM}" ${ARGN}
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+endmacro()
 set(case "- from a pipe")
-execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${WORK}/good.csv" COMMAND ${emulator} "${PROGRAM}" - --summary
-  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+run_piped(good.csv - --summary)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "12\t5\t5\t0.00\n16\t18\t18\t0.83\n")
   fail("status ${status}")
 endif()
 set(case "- from an empty pipe")
-execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${WORK}/empty.csv" COMMAND ${emulator} "${PROGRAM}" - --summary
-  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+run_piped(empty.csv - --summary)
 if(NOT status EQUAL 2 OR NOT err MATCHES "standard input")
   fail("status ${status}")
 endif()

@@ -214,6 +214,13 @@ if(NOT emulator)
   if(NOT status EQUAL 2 OR NOT err MATCHES "disk full")
     fail("status ${status}")
   endif()
+  # A pipe whose reader has already ended (bash waits for it first).
+  set(case "a closed pipe")
+  execute_process(COMMAND bash -c "exec 3> >(:); wait $!; \"$0\" good.csv >&3" "${PROGRAM}"
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT status EQUAL 2 OR NOT err MATCHES "closed pipe")
+    fail("status ${status}")
+  endif()
   execute_process(COMMAND mkfifo "${WORK}/fifo.csv" RESULT_VARIABLE made)
   if(made EQUAL 0)
     foreach(args "fifo.csv" "good.csv;-o;fifo.csv")

@@ -140,30 +140,38 @@ private:
 
 bool blank_char(char32_t c) { return c == ' ' || c == '\t'; }
 
-// The separator, from the first line with something other than blanks,
-// quotes and separators in it.
+// The separator: of tab, semicolon and comma, the one that splits the first
+// line of three fields or more into the most; a title above the heading has
+// fewer and is passed over. Lines with nothing but blanks, quotes and
+// separators do not count; after ten lines, the most fields seen.
 char32_t separator_of(Decoder d) {
     constexpr char32_t candidates[] = {';', '\t', ','};  // the order of ties
     std::array<long long, 3> count{};
+    long long most = 0;
+    char32_t best = ',';
     bool in_quotes = false, content = false;
-    while (!d.done()) {
+    int lines = 0;
+    auto line_end = [&] {
+        if (content) {
+            ++lines;
+            for (int k = 0; k < 3; ++k)
+                if (count[k] > most) { most = count[k]; best = candidates[k]; }
+        }
+        count = {};
+        content = false;
+    };
+    while (!d.done() && lines < 10 && most < 2) {
         const char32_t c = d.next();
         if (c == '"') { in_quotes = !in_quotes; continue; }
         if (in_quotes) { content = true; continue; }
-        if (c == '\r' || c == '\n') {
-            if (content) break;
-            count = {};
-            continue;
-        }
+        if (c == '\r' || c == '\n') { line_end(); continue; }
         bool sep = false;
         for (int k = 0; k < 3; ++k)
             if (c == candidates[k]) { ++count[k]; sep = true; }
         if (!sep && c != ' ') content = true;
     }
-    int best = 2;
-    for (int k = 1; k >= 0; --k)
-        if (count[k] >= count[best]) best = k;
-    return candidates[best];
+    line_end();
+    return best;
 }
 
 // One row of a text file. Fields are reused from row to row, so a long file
@@ -639,6 +647,11 @@ ReadSchedule read_schedule_cells(const std::vector<std::vector<std::string>>& ce
 
 Schedule read_schedule(std::string_view bytes) {
     Schedule s;
+    // Counted first, so the pieces take their room once: a growing vector
+    // would hold up to three times its size while it moves.
+    std::size_t good = 0;
+    read_schedule_rows(bytes, [&](ScheduleRow&&) { ++good; });
+    s.pieces.reserve(good);
     ReadSchedule r = read_schedule_rows(bytes, [&](ScheduleRow&& row) {
         Piece p;
         p.diameter_mm = row.diameter_mm;

@@ -27,9 +27,9 @@
 // millimetre. Blank rows are skipped; fields may be quoted (RFC 4180).
 //
 // Text files. The separator is the one of tab, semicolon and comma that
-// splits the first line with something in it into the most fields (ties:
-// semicolon, then tab, then comma); lines of blanks, whatever ends them, are
-// passed over. The encoding:
+// splits the first line of three fields or more into the most fields (ties:
+// semicolon, then tab, then comma); titles of fewer fields above it and
+// lines of blanks, whatever ends them, are passed over. The encoding:
 // - a byte-order mark decides: EF BB BF UTF-8, FF FE UTF-16 little-endian,
 //   FE FF UTF-16 big-endian;
 // - else the bytes are UTF-8 when they are valid UTF-8 and at least one of

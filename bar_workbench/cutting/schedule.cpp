@@ -4,6 +4,7 @@
 #include "numtext.h"
 #include "shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -50,6 +51,16 @@ Encoding encoding_of(std::string_view& bytes) {
     if (starts("\xEF\xBB\xBF")) { bytes.remove_prefix(3); return Encoding::Utf8; }
     if (starts("\xFF\xFE")) { bytes.remove_prefix(2); return Encoding::Utf16LE; }
     if (starts("\xFE\xFF")) { bytes.remove_prefix(2); return Encoding::Utf16BE; }
+    // UTF-16 that lost its mark: a zero in one half of most pairs and none
+    // in the other (digits and Latin letters have a zero high byte).
+    {
+        const std::size_t pairs = std::min<std::size_t>(bytes.size(), 512) / 2;
+        std::size_t zero[2] = {0, 0};
+        for (std::size_t k = 0; k < pairs; ++k)
+            for (int h = 0; h < 2; ++h) zero[h] += bytes[2 * k + static_cast<std::size_t>(h)] == '\0';
+        if (pairs >= 2 && zero[0] == 0 && zero[1] * 2 >= pairs) return Encoding::Utf16LE;
+        if (pairs >= 2 && zero[1] == 0 && zero[0] * 2 >= pairs) return Encoding::Utf16BE;
+    }
     bool decided = false;
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t c = 0;
@@ -444,11 +455,13 @@ struct Rows {
                     pending.clear();  // titles above the heading
                     out.heading = true;
                     const std::string missing = missing_columns(l);
-                    if (missing.empty()) {
+                    std::size_t width = fields.size();
+                    while (width > 0 && blank(fields[width - 1])) --width;
+                    layout = l;
+                    if (fixed_places(l) && (width <= 4 || !missing.empty())) {
+                        stage = Stage::Fixed;  // as before: a mark may follow an unnamed fourth column
+                    } else if (missing.empty()) {
                         stage = Stage::Named;
-                        layout = l;
-                    } else if (fixed_places(l)) {
-                        stage = Stage::Fixed;
                     } else {
                         stage = Stage::Unusable;
                         unusable = "صف العناوين (الصف " + std::to_string(number) + ") لا يسمي عمود " + missing + ".";
@@ -488,7 +501,7 @@ struct Rows {
         if (stage == Stage::Unusable) { bad(number, unusable); return; }
         ScheduleRow r;
         r.row = number;
-        std::string why = stage == Stage::Named ? named(fields, r) : fixed(fields, r);
+        std::string why = stage == Stage::Named ? named(fields, r) : fixed(fields, layout.to_mm[Length], r);
         if (!why.empty()) { bad(number, std::move(why)); return; }
         if (each) each(std::move(r));
         else out.rows.push_back(std::move(r));
@@ -530,13 +543,13 @@ struct Rows {
     }
 
     // The fixed order: diameter, length, count, optional mark.
-    static std::string fixed(std::span<const std::string> fields, ScheduleRow& r) {
+    static std::string fixed(std::span<const std::string> fields, double length_to_mm, ScheduleRow& r) {
         std::size_t n = fields.size();
         while (n > 4 && blank(fields[n - 1])) --n;
         if (n < 3) return "ناقص: يلزم القطر وطول القطع والعدد.";
         if (n > 4) return "حقول زائدة: يقرأ القطر وطول القطع والعدد والعلامة فقط.";
         std::string why = diameter(fields[0], r);
-        if (why.empty()) why = length(fields[1], 1000, r);
+        if (why.empty()) why = length(fields[1], length_to_mm, r);
         if (why.empty()) why = whole("العدد", fields[2], r.count);
         if (why.empty() && n > 3) r.mark = trimmed(fields[3]);
         return why;

@@ -9,8 +9,9 @@
 // dimensions A to E (mm). Other columns (total length, weight, remarks) are
 // left alone. A heading names the columns when it names at least two; it
 // needs the diameter, the count and the length or the shape code, else every
-// row after it is refused with the reason (a heading whose known names all
-// stand at their fixed places keeps the fixed order, as before). A single
+// row after it is refused with the reason. A heading of at most four columns
+// whose known names all stand at their fixed places keeps the fixed order,
+// as before ("القطر,الطول,العدد" with marks in the fourth field). A single
 // "D" names the diameter when no other dimension letter is named. A unit in
 // the heading ("الطول (مم)", "length mm", "A (m)") sets the column's unit.
 // Title rows of text before the heading are skipped; without a naming
@@ -32,6 +33,9 @@
 // lines of blanks, whatever ends them, are passed over. The encoding:
 // - a byte-order mark decides: EF BB BF UTF-8, FF FE UTF-16 little-endian,
 //   FE FF UTF-16 big-endian;
+// - without one, a zero byte in one half of at least half the byte pairs
+//   that begin the file and in none of the other half is UTF-16 of that
+//   order (its digits and Latin letters);
 // - else the bytes are UTF-8 when they are valid UTF-8 and at least one of
 //   their multi-byte characters is a sequence Windows-1256 text does not
 //   form, and Windows-1256 otherwise. In the code page a UTF-8 lead byte

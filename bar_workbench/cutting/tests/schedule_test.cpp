@@ -153,6 +153,8 @@ TEST(Schedule, ReadsWhatSpreadsheetsAndOldEditorsWrite) {
         {"UTF-16 little-endian", utf16(u"القطر\tالطول\tالعدد\tالعلامة\r\n16\t5.25\t36\tب1\r\n", true), true,
          {{16, 5250, 36, "ب1"}}},
         {"UTF-16 big-endian", utf16(u"16\t٥٫٢٥\t36\tك\r\n", false), false, {{16, 5250, 36, "ك"}}},
+        {"UTF-16 that lost its byte-order mark", utf16(u"16\t5\t3\tب\r\n", true).substr(2), false,
+         {{16, 5000, 3, "ب"}}},
         {"UTF-16 beyond the basic plane", utf16(u"16,5,3,B\U0001D7D9\n", true), false, {{16, 5000, 3, "B\U0001D7D9"}}},
     };
     for (const Case& c : cases) {
@@ -282,6 +284,8 @@ TEST(ExtendedSchedule, ReadsTheColumnsAHeadingNames) {
         {"a lone D is the diameter", "D,L,N,Mark\n16,5,3,B1\n", {{16, 5000, 3, 1, "B1"}}},
         {"known names in the fixed places keep the fixed order", "dia,len,stk,mark\n16,5,3,B1\n",
          {{16, 5000, 3, 1, "B1"}}},
+        {"a heading of the fixed order with marks beyond it", "القطر,الطول (مم),العدد\n16,5250,3,B1\n",
+         {{16, 5250, 3, 1, "B1"}}},
         {"without a heading the fixed order", "16,5,3,B1\n", {{16, 5000, 3, 1, "B1"}}},
     };
     for (const Case& c : cases) {

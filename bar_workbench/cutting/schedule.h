@@ -14,7 +14,7 @@
 // as before ("القطر,الطول,العدد" with marks in the fourth field). A single
 // "D" names the diameter when no other dimension letter is named. A unit in
 // the heading ("الطول (مم)", "length mm", "A (m)") sets the column's unit.
-// Title rows of text before the heading are skipped; without a naming
+// Up to four title rows of text before the heading are skipped; without a naming
 // heading only the first row of text is a heading, any later one is a bad row.
 //
 // Length. A row with a shape code is cut at shapes::cutting_length (standard
@@ -45,10 +45,10 @@
 //   BA, BF). So a sequence whose lead is an Arabic letter of the code page
 //   (C2-D6, D8-DF, E1, E3-E6, EC, ED) and whose continuation bytes are all
 //   A1, BA or BF reads both ways and decides nothing ("ب،" is C8 A1, "ع؛" is
-//   DA BA); every other one decides UTF-8 (any Arabic word of two letters or
-//   a digit other than ١ in UTF-8, "Ø", "×"). A UTF-8 file whose every
-//   non-ASCII character is such a pair (only ء, غ, ١ and a few rare letters)
-//   is read as the code page.
+//   DA BA); every other one decides UTF-8: in UTF-8 every Arabic letter but
+//   ء and غ, every Arabic-Indic digit but ١, "Ø", "×". A UTF-8 file whose
+//   every non-ASCII character is such a pair (only ء, غ, ١ and a few rare
+//   letters) is read as the code page.
 //
 // Memory: rows are read one at a time; only the first bad rows are listed
 // with their reasons, the rest are counted; a field is at most

@@ -287,7 +287,7 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-// A heading's text reduced to what names it: no blanks, dots, colons,
+// A heading's text reduced to what names it: no blanks or line breaks, dots, colons,
 // dashes, tatweel or vowel marks; alef forms as alef, ى as ي, ة as ه; ASCII
 // in lower case; Ø, Φ and ⌀ as ø. What stands in brackets goes to `unit`.
 std::string name_key(std::string_view text, std::string* unit = nullptr) {
@@ -300,7 +300,7 @@ std::string name_key(std::string_view text, std::string* unit = nullptr) {
         i += n;
         if (c == '(' || c == '[') { ++depth; continue; }
         if (c == ')' || c == ']') { depth = depth > 0 ? depth - 1 : 0; continue; }
-        if (c == ' ' || c == '\t' || c == 0xA0 || c == '.' || c == ':' || c == '-' || c == '_' || c == '*' ||
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0 || c == '.' || c == ':' || c == '-' || c == '_' || c == '*' ||
             c == 0x0640 || (c >= 0x064B && c <= 0x0652))
             continue;
         if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
@@ -320,14 +320,16 @@ const Alias column_names[] = {
     {Diameter, "القطر"}, {Diameter, "قطر"}, {Diameter, "قطر السيخ"}, {Diameter, "قطر الحديد"},
     {Diameter, "diameter"}, {Diameter, "dia"}, {Diameter, "diam"}, {Diameter, "bar diameter"},
     {Diameter, "bar size"}, {Diameter, "size"}, {Diameter, "Ø"},
-    {Length, "الطول"}, {Length, "طول"}, {Length, "طول القطع"}, {Length, "طول القص"}, {Length, "طول السيخ"},
+    {Length, "الطول"}, {Length, "طول"}, {Length, "طول القطع"}, {Length, "طول القص"}, {Length, "طول السيخ"}, {Length, "طول القطعة"},
     {Length, "length"}, {Length, "len"}, {Length, "l"}, {Length, "cut length"}, {Length, "cutting length"},
     {Length, "bar length"},
     {Count, "العدد"}, {Count, "عدد"}, {Count, "عدد الأسياخ"}, {Count, "عدد الأسياخ في العنصر"},
     {Count, "العدد في العنصر"}, {Count, "count"}, {Count, "qty"}, {Count, "quantity"}, {Count, "number"},
+    {Count, "الكمية"}, {Count, "كمية"}, {Count, "عدد القطع"}, {Count, "القطع"},
     {Count, "n"}, {Count, "nos"}, {Count, "no of bars"}, {Count, "number of bars"}, {Count, "bars"},
     {Count, "bars each"}, {Count, "bars in each"}, {Count, "no in each"},
     {Mark, "العلامة"}, {Mark, "علامة"}, {Mark, "علامة السيخ"}, {Mark, "mark"}, {Mark, "bar mark"},
+    {Mark, "المصدر / العلامة"}, {Mark, "المصدر"}, {Mark, "source"}, {Mark, "source / mark"},
     {Floor, "الدور"}, {Floor, "دور"}, {Floor, "الطابق"}, {Floor, "طابق"}, {Floor, "floor"}, {Floor, "level"},
     {Floor, "storey"}, {Floor, "story"},
     {Member, "العنصر"}, {Member, "عنصر"}, {Member, "member"}, {Member, "element"},

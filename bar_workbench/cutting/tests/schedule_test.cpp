@@ -278,6 +278,8 @@ TEST(ExtendedSchedule, ReadsTheColumnsAHeadingNames) {
          {{16, 3950, 2, 1, "", "", "", "21", {500, 3000, 500, 0, 0}}}},
         {"lengths in millimetres, other columns left alone",
          "القطر,طول القطع (مم),العدد,الوزن (كجم),ملاحظات\n16,5250,36,298.4,فوق\n", {{16, 5250, 36, 1}}},
+        {"the cutting list's own pieces", "المصدر / العلامة,القطر ( مم ),الطول ( م ),العدد\nB1,16,5.25,3\n",
+         {{16, 5250, 3, 1, "B1"}}},
         {"a unit after the name", "Dia,Length mm,Qty\n16,5250,3\n", {{16, 5250, 3, 1}}},
         {"title rows above the heading", "جدول تسليح الدور الأول\nالمشروع: فيلا\nالقطر,الطول,العدد\n16,5,3\n",
          {{16, 5000, 3, 1}}},
@@ -409,11 +411,15 @@ TEST(ScheduleCells, ReadAsTheSameRowsInAFile) {
 }
 
 TEST(ScheduleCells, ACellIsNeverSplitAndKeepsItsLines) {
-    const ReadSchedule r = read_schedule_cells({{"16", "5", "3", "B1, B2; B3\tB4"}, {"16", "5,25", "3"}, {"16", "5", "3", "سطر\nثان"}});
+    // A heading wrapped inside its cells, as a spreadsheet's headings often are.
+    const ReadSchedule r = read_schedule_cells({{"العلامة", "القطر\n(مم)", "طول\nالقطع", "العدد"},
+                                                {"B1, B2; B3\tB4", "16", "5", "3"},
+                                                {"", "16", "5,25", "3"},
+                                                {"سطر\nثان", "16", "5", "3"}});
     ASSERT_EQ(r.rows.size(), 2u);
     EXPECT_EQ(r.rows[0].mark, "B1, B2; B3\tB4");
     EXPECT_EQ(r.rows[1].mark, "سطر\nثان");
     ASSERT_EQ(r.bad_count, 1);
-    EXPECT_EQ(r.bad[0].row, 2);
+    EXPECT_EQ(r.bad[0].row, 3);
     EXPECT_NE(r.bad[0].why.find("النقطة"), std::string::npos) << r.bad[0].why;
 }

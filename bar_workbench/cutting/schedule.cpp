@@ -246,11 +246,13 @@ private:
     std::string* start(TextRow& row) {
         if (row.n >= most_fields) {
             overflow_.clear();
+            chars_ = 0;
             return &overflow_;
         }
         if (row.n == row.fields.size()) row.fields.emplace_back();
         std::string* f = &row.fields[row.n++];
         f->clear();
+        chars_ = 0;
         return f;
     }
     void end(TextRow& row) {
@@ -258,16 +260,18 @@ private:
             row.problem = "حقول زائدة: أكثر من 256 حقلاً في الصف.";
     }
     void add(TextRow& row, std::string& field, char32_t c) {
-        if (field.size() >= longest_field) {
+        if (chars_ >= longest_field) {
             if (!row.problem) row.problem = "حقل أطول من 4096 حرفاً.";
             return;
         }
+        ++chars_;
         append_utf8(field, c);
     }
 
     Decoder d_;
     char32_t sep_;
     long long line_ = 1;
+    std::size_t chars_ = 0;  // in the field being read
     std::string overflow_;
 };
 
@@ -287,9 +291,10 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-// A heading's text reduced to what names it: no blanks or line breaks, dots, colons,
-// dashes, tatweel or vowel marks; alef forms as alef, ى as ي, ة as ه; ASCII
-// in lower case; Ø, Φ and ⌀ as ø. What stands in brackets goes to `unit`.
+// A heading's text reduced to what names it: no blanks or line breaks,
+// dots, colons, dashes, tatweel or vowel marks; alef forms as alef, ى as ي,
+// ة as ه; ASCII in lower case; Ø, Φ and ⌀ as ø. What stands in brackets
+// goes to `unit`.
 std::string name_key(std::string_view text, std::string* unit = nullptr) {
     std::string out, in_brackets;
     int depth = 0;
@@ -300,8 +305,8 @@ std::string name_key(std::string_view text, std::string* unit = nullptr) {
         i += n;
         if (c == '(' || c == '[') { ++depth; continue; }
         if (c == ')' || c == ']') { depth = depth > 0 ? depth - 1 : 0; continue; }
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0 || c == '.' || c == ':' || c == '-' || c == '_' || c == '*' ||
-            c == 0x0640 || (c >= 0x064B && c <= 0x0652))
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0 || c == '.' || c == ':' || c == '-' ||
+            c == '_' || c == '*' || c == 0x0640 || (c >= 0x064B && c <= 0x0652))
             continue;
         if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
         else if (c == 0x0623 || c == 0x0625 || c == 0x0622 || c == 0x0671) c = 0x0627;
@@ -320,7 +325,8 @@ const Alias column_names[] = {
     {Diameter, "القطر"}, {Diameter, "قطر"}, {Diameter, "قطر السيخ"}, {Diameter, "قطر الحديد"},
     {Diameter, "diameter"}, {Diameter, "dia"}, {Diameter, "diam"}, {Diameter, "bar diameter"},
     {Diameter, "bar size"}, {Diameter, "size"}, {Diameter, "Ø"},
-    {Length, "الطول"}, {Length, "طول"}, {Length, "طول القطع"}, {Length, "طول القص"}, {Length, "طول السيخ"}, {Length, "طول القطعة"},
+    {Length, "الطول"}, {Length, "طول"}, {Length, "طول القطع"}, {Length, "طول القص"}, {Length, "طول السيخ"},
+    {Length, "طول القطعة"},
     {Length, "length"}, {Length, "len"}, {Length, "l"}, {Length, "cut length"}, {Length, "cutting length"},
     {Length, "bar length"},
     {Count, "العدد"}, {Count, "عدد"}, {Count, "عدد الأسياخ"}, {Count, "عدد الأسياخ في العنصر"},

@@ -51,8 +51,9 @@
 //   letters) is read as the code page.
 //
 // Memory: rows are read one at a time; only the first bad rows are listed
-// with their reasons, the rest are counted; a field is at most
-// longest_field bytes and a row at most most_fields fields.
+// with their reasons, the rest are counted; a field of a text file is at
+// most longest_field characters and a row at most most_fields fields (a row
+// beyond either is a bad row).
 #pragma once
 
 #include "cutting.h"

@@ -202,6 +202,8 @@ TEST(Schedule, AFieldOrRowTooLongIsOneBadRowNotAHeapOfMemory) {
     const std::vector<Case> cases = {
         {"a long quoted field", "16,5,3,\"" + std::string(10000, 'x') + "\"", "أطول من 4096"},
         {"a long plain field", "16,5,3," + std::string(10000, 'x'), "أطول من 4096"},
+        {"a long Arabic field", "16,5,3," + [] { std::string a; for (int k = 0; k < 4097; ++k) a += "ب"; return a; }(),
+         "أطول من 4096"},
         {"too many fields", "16,5,3" + std::string(300, ',') + "x", "أكثر من 256"},
         {"an unclosed quote over many lines", "16,5,\"3\n" + std::string(20000, '\n') + "x", "علامة تنصيص لا تغلق"},
     };

@@ -587,7 +587,9 @@ struct Rows {
             if (blank(f)) continue;
             const auto v = number(f);
             if (!v) return not_number(column_title[c], f);
-            if (!(*v >= 0) || !std::isfinite(*v)) return std::string("البعد ") + column_title[c] + " يجب ألا يكون سالبًا.";
+            const std::string dim = std::string("البعد ") + column_title[c];
+            if (!(*v >= 0)) return dim + " يجب ألا يكون سالبًا.";
+            if (!(*v * layout.to_mm[c] <= 1e6)) return dim + " أكبر من 1000 م.";
             r.dims_mm[static_cast<std::size_t>(k)] = *v * layout.to_mm[c];
             any_dim = any_dim || *v > 0;
         }

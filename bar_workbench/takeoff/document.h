@@ -97,11 +97,14 @@ public:
     // Called after every change, undo and redo.
     void set_listener(std::function<void(const Changed&)> listener) { listener_ = std::move(listener); }
 
-    struct Step;  // one change of the history (document.cpp)
+    // Kept in document.cpp: one change of the history, and the values and
+    // totals kept current.
+    struct Step;
+    struct Cache;
 
 private:
-    struct Cache;
-    void apply(std::unique_ptr<Step> step, bool record);
+    Changed run(Step& step);
+    bool record(std::unique_ptr<Step> step);
     void refresh(const Changed& what);
 
     Project project_;

@@ -12,8 +12,9 @@ kestrum="$build/ratio_calculator/forms/Kestrum"
 vardel="$build/bar_workbench/forms/Vardel"
 figures="$build/bench/vardel_figures"
 cut_bench="$build/bench/cut_bench"
+takeoff_bench="$build/bench/takeoff_bench"
 
-for exe in "$floor" "$kestrum" "$vardel" "$figures" "$cut_bench" "$build/bench/plugins/generic/libbenchquit.so"; do
+for exe in "$floor" "$kestrum" "$vardel" "$figures" "$cut_bench" "$takeoff_bench" "$build/bench/plugins/generic/libbenchquit.so"; do
     [ -e "$exe" ] || { echo "bench: $exe is missing; build first (bash tools/dev.sh bench)" >&2; exit 1; }
 done
 
@@ -129,3 +130,9 @@ echo "Cutting stock bars (default settings, no lap or cut loss; times in s), fro
 echo
 # (Some 2 000 instances of up to 2 s each: far longer than guard's minute.)
 timeout 7200 "$cut_bench" "$cut_data" || { echo "bench: $cut_bench failed" >&2; exit 1; }
+
+# The whole building's takeoff: edits, totals and the project file.
+echo
+echo "The takeoff of a large building (against Vardel's peak memory above):"
+echo
+guard "$takeoff_bench" "$(m vardel.kb)"

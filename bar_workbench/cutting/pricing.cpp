@@ -184,7 +184,7 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
         }
     };
     dfs(0, cap, 0.0);
-    stop.spend(steps / 2 + scanned / 8 + 4 * static_cast<long long>(n));
+    stop.spend(steps + scanned / 4 + 4 * static_cast<long long>(n));
     Priced out;
     std::map<int, long long> times;
     for (std::size_t k = 0; k < n; ++k)

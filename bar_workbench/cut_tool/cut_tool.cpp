@@ -125,11 +125,13 @@ std::vector<csv::Row> plan_rows(const cutting::Plan& plan, const cutting::Settin
     rows.push_back({"المجموع", "", "", std::to_string(bars), "", "", two(kg), two(kg / 1000),
                     cutting::metres(waste), percent(waste, bought), "", ""});
     rows.push_back({});
-    rows.push_back({"القطر (مم)", "الأسياخ", "طريقة القص", "البقية (م)"});
+    // The bar each pattern is cut from: a stock length, or a remnant on hand.
+    rows.push_back({"القطر (مم)", "الأسياخ", "طريقة القص", "البقية (م)", "السيخ (م)"});
     for (const auto& d : plan.diameters)
         for (const auto& p : d.patterns)
             rows.push_back({std::to_string(d.diameter_mm), std::to_string(p.bars), cutting::describe(p),
-                            cutting::metres(p.offcut)});
+                            cutting::metres(p.offcut),
+                            cutting::metres(p.stock_length) + (p.from_remnant ? " (بقية من المخزن)" : "")});
     bool any_split = false;
     for (const auto& d : plan.diameters) any_split = any_split || !d.splits.empty();
     if (any_split) {

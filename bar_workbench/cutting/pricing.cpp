@@ -167,7 +167,7 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
     // One level per length taken (not per length looked at): the depth is
     // at most the pieces of one bar.
     std::function<void(std::size_t, mm, double)> dfs = [&](std::size_t k, mm room, double val) {
-        if (val > best + 1e-12) { best = val; best_take = take; }
+        if (val > best + 1e-12) { best = val; best_take = take; scanned += static_cast<long long>(n); }
         for (std::size_t j = k; j < n && !cut; ++j) {
             ++scanned;
             if (room < lightest[j]) return;
@@ -184,7 +184,7 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
         }
     };
     dfs(0, cap, 0.0);
-    stop.spend(steps + scanned / 4 + 4 * static_cast<long long>(n));
+    stop.spend(steps / 2 + scanned / 8 + 4 * static_cast<long long>(n));
     Priced out;
     std::map<int, long long> times;
     for (std::size_t k = 0; k < n; ++k)

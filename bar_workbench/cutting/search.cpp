@@ -311,6 +311,7 @@ private:
     void finish(const std::vector<long long>& d, const Packing& fixed, const Relaxation& r) {
         const long long fixed_bars = bars_of(fixed);
         Packing rest = ffd(p_, d);
+        stop_.spend(static_cast<long long>(rest.size() + fixed.size()) * 64 + p_.size());
         if (bars_of(rest) > 1 && bars_of(rest) <= 400 && fixed_bars + bars_of(rest) < best_) {
             Packing full = fullest_first(p_, d, stop_);
             if (bars_of(full) < bars_of(rest)) rest = std::move(full);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -60,18 +61,36 @@ QWidget* Child::load() {
         // show maximised on a large screen.
         const QRect controls = form->childrenRect();
         const QSize whole = design.expandedTo(QSize(controls.right() + 1, controls.bottom() + 1));
+        // Maximised in a larger area, the form keeps that size and the
+        // window's layout centres it (an Arabic reader starts on the right,
+        // where a form against the left edge left the window empty); the
+        // places inside the form stay as they are. Around it, the form's
+        // own colour.
+        form->setMaximumSize(whole);
+        if (QLayout* l = sub->layout()) l->setAlignment(form, Qt::AlignCenter);
+        if (form->autoFillBackground()) {
+            QPalette pal = sub->palette();
+            pal.setColor(QPalette::Window, form->palette().color(QPalette::Window));
+            sub->setPalette(pal);
+            sub->setAutoFillBackground(true);
+        }
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
                          [sub, design, whole](Qt::WindowStates before, Qt::WindowStates now) {
                              const QMargins m = sub->contentsMargins();
                              // (Qt also tells of a change to a maximised window's
                              // activation with the states before it was maximised.)
+                             QWidget* form = sub->widget();
                              if (sub->isMaximized()) {
+                                 if (form) form->setMinimumSize(whole);
                                  sub->setMinimumSize(whole.grownBy(m));
+                                 // Centred at once, not at the next layout pass.
+                                 if (QLayout* l = sub->layout()) l->activate();
                                  // Qt puts it at the corner of the area as it
                                  // stands; scrolled, at the corner of what it scrolls.
                                  sub->move(scrolled_origin(sub->mdiArea()));
                                  return;
                              }
+                             if (form) form->setMinimumSize(0, 0);
                              sub->setMinimumSize(0, 0);
                              const Qt::WindowStates special = Qt::WindowMaximized | Qt::WindowMinimized;
                              if ((now & special) || !(before & special)) return;

@@ -16,7 +16,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using kestrum::MainWindow;
 
@@ -87,6 +89,11 @@ const QList<Case> cases{
      {}},
 };
 
+QString without_digits(QString s) {
+    static const QRegularExpression digits(QStringLiteral("[0-9.]"));
+    return s.remove(digits);
+}
+
 void fill(QWidget* form, const Entries& entries) {
     for (const auto& [name, value] : entries) {
         QWidget* w = formtest::find(name, form);
@@ -130,29 +137,36 @@ private slots:
         });
     }
 
+    // The calculator of `c` filled in and calculated, its sheet saved as
+    // `file` through the Reports menu.
+    void make_sheet(const Case& c, const QString& file) {
+        start();
+        if (c.item) choose("mnufile", c.item);
+        QWidget* f = form(c.form);
+        for (const QString& t : c.toggles) formtest::click(formtest::find(t, f));
+        fill(f, c.entries);
+        formtest::click(formtest::find(c.calculate, f));
+        QStringList offered;
+        sheets::hooks::set_choose_file([&](QWidget* parent, const QString& title, const QString& suggested) {
+            offered << suggested;
+            [&] { QCOMPARE(parent, static_cast<QWidget*>(main.get())); QCOMPARE(title, QString("حفظ الحساب كملف PDF")); }();
+            return file;
+        });
+        formtest::Messages messages;
+        choose("mnureports", "mnupdf");
+        sheets::hooks::set_choose_file({});
+        QCOMPARE(offered.size(), 1);
+        QVERIFY(offered[0].endsWith(".pdf"));
+        QVERIFY(messages.seen.isEmpty());
+    }
+
     void everyCalculatorsSheetHoldsItsInputsAndResults() {
         int n = 0;
         for (const Case& c : cases) {
             const QString name = QString("%1-%2").arg(++n).arg(c.form);
             formtest::InTempDir dir;
-            start();
-            if (c.item) choose("mnufile", c.item);
-            QWidget* f = form(c.form);
-            for (const QString& t : c.toggles) formtest::click(formtest::find(t, f));
-            fill(f, c.entries);
-            formtest::click(formtest::find(c.calculate, f));
-            QStringList offered;
-            sheets::hooks::set_choose_file([&](QWidget* parent, const QString& title, const QString& suggested) {
-                offered << suggested;
-                [&] { QCOMPARE(parent, static_cast<QWidget*>(main.get())); QCOMPARE(title, QString("حفظ الحساب كملف PDF")); }();
-                return dir.file("sheet.pdf");
-            });
-            formtest::Messages messages;
-            choose("mnureports", "mnupdf");
-            sheets::hooks::set_choose_file({});
-            QCOMPARE(offered.size(), 1);
-            QVERIFY(offered[0].endsWith(".pdf"));
-            QVERIFY(messages.seen.isEmpty());
+            make_sheet(c, dir.file("sheet.pdf"));
+            if (QTest::currentTestFailed()) return;
             pdfread::keep(dir.file("sheet.pdf"), "kestrum-" + name + ".pdf");
             const QByteArray b = pdfread::bytes(dir.file("sheet.pdf"));
             QVERIFY2(pdfread::is_pdf(b), qPrintable(name));
@@ -166,6 +180,69 @@ private slots:
             for (const QString& v : c.values) QVERIFY2(lines.contains(v), qPrintable(name + ": " + v));
             for (const QString& s : c.absent)
                 QVERIFY2(!key.contains(pdfread::loose_key(s)) && !lines.contains(s), qPrintable(name + ": " + s));
+        }
+    }
+
+    // Read back from each sheet: the masses of its results, over the volume
+    // shown, give the steel ratio shown, within the rounding of the texts
+    // shown. The slab's extra layers, which have no box on the form, appear
+    // with their masses from the same calculation.
+    void theMassesShownGiveTheRatioShown() {
+        Case issue_slab{"mnuslab", "slab",
+                        {{"Combo1", "5"}, {"Combo2", "4"}, {"Combo3", "0.15"}, {"Combo4", "6"}, {"Combo5", "12"},
+                         {"Combo6", "5"}, {"Combo7", "10"}, {"Combo11", "3"}, {"Combo10", "10"}, {"Combo9", "3"},
+                         {"Combo8", "8"}},
+                        {"Check1"}, "cmd1", {}, {}, {}, {}};
+        const struct { const Case* c; const char* volume; const char* ratio; QStringList masses; } rows[] = {
+            {&cases[0], "القطاع الخرسانى بالمتر المكعب", "نسبة حديد الكمرة ( تسليح + كانات ) بالكجم / م3",
+             {"24.19", "50.69"}},
+            {&cases[1], "القطاع الخرسانى بالمتر المكعب", "نسبة الحديد فى العمود ( حديد التسليح + الكانات ) بالكجم / م3",
+             {"11.02", "37.92"}},
+            {&cases[2], "القطاع الخرسانى بالمتر المكعب", "نسبة الحديد فى العمود ( حديد التسليح + الكانات ) بالكجم / م3",
+             {"11.02", "46.24"}},
+            {&cases[3], "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب", {"61.70", "39.50"}},
+            {&cases[4], "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب",
+             {"61.70", "39.50", "94.80", "24.68"}},
+            {&issue_slab, "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب",
+             {"124.80", "61.70", "37.02", "23.70"}},
+            {&cases[5], "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب", {"37.32", "9.48"}},
+        };
+        int n = 0;
+        for (const auto& r : rows) {
+            const QString name = QString("%1-%2").arg(++n).arg(r.c->form);
+            formtest::InTempDir dir;
+            make_sheet(*r.c, dir.file("sheet.pdf"));
+            if (QTest::currentTestFailed()) return;
+            pdfread::keep(dir.file("sheet.pdf"), "kestrum-masses-" + name + ".pdf");
+            const std::vector<pdfread::Row> read = pdfread::rows(pdfread::words(dir.file("sheet.pdf")));
+            if (read.empty()) continue;  // no pdftotext (Windows)
+            // The results lie between their heading and the unit weights'.
+            const auto at = [&](const QString& caption) {
+                return std::find_if(read.begin(), read.end(), [&](const pdfread::Row& row) {
+                    return without_digits(row.key) == without_digits(pdfread::loose_key(caption));
+                });
+            };
+            const auto first = at("النتائج"), last = at("أوزان الأسياخ المستعملة");
+            QVERIFY2(first != read.end() && last != read.end() && first < last, qPrintable(name));
+            QStringList masses;
+            std::optional<double> volume, ratio;
+            for (auto it = first + 1; it != last; ++it) {
+                if (it->numbers.isEmpty()) continue;
+                const QString k = without_digits(it->key);
+                const double value = it->numbers.last().toDouble();
+                if (k.startsWith(pdfread::key("وزن"))) masses << it->numbers.last();
+                else if (k == without_digits(pdfread::loose_key(r.volume))) volume = value;
+                else if (k == without_digits(pdfread::loose_key(r.ratio))) ratio = value;
+            }
+            QCOMPARE(masses, r.masses);
+            QVERIFY2(volume && ratio, qPrintable(name));
+            // Each text shown is within half a hundredth of its value.
+            double sum = 0;
+            for (const QString& m : masses) sum += m.toDouble();
+            const double slack = 0.005 * masses.size();
+            const double low = (sum - slack) / (*volume + 0.005) - 0.005, high = (sum + slack) / (*volume - 0.005) + 0.005;
+            QVERIFY2(*ratio >= low && *ratio <= high,
+                     qPrintable(QString("%1: masses %2 over %3 do not give %4").arg(name, masses.join(" + ")).arg(*volume).arg(*ratio)));
         }
     }
 

@@ -2,6 +2,7 @@
 // the main window: a worked example of each saved as a PDF file and read
 // back, the items disabled on the credits screen, printing through the
 // print dialog.
+#include "file_dialog.h"
 #include "formtest.h"
 #include "mdi_form.h"
 #include "output.h"
@@ -9,6 +10,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -244,6 +249,28 @@ private slots:
             QVERIFY2(*ratio >= low && *ratio <= high,
                      qPrintable(QString("%1: masses %2 over %3 do not give %4").arg(name, masses.join(" + ")).arg(*volume).arg(*ratio)));
         }
+    }
+
+    // Kestrum offers its PDFs in Documents/Kestrum, made when needed,
+    // never in the program's folder.
+    void pdfsStartInDocuments() {
+        if (!filedialog::qt_dialogs()) QSKIP("the system's own dialog");
+        QTemporaryDir home;
+#ifndef _WIN32
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+#endif
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString folder = QDir::cleanPath(QDir(documents).filePath("Kestrum"));
+        QDir(folder).removeRecursively();
+        formtest::InTempDir dir;
+        start();
+        const filedialog::Seen seen = filedialog::cancel_first([&] { choose("mnureports", "mnupdf"); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.folder, folder);
+        QCOMPARE(seen.name, QString("حساب كمرة.pdf"));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QDir(folder).isEmpty());
     }
 
     // The items act on the calculator in front: none on the credits

@@ -4,11 +4,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QProxyStyle>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
 #include <QLayout>
 #include <QMdiArea>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace formkit {
 
@@ -142,6 +148,36 @@ void Child::unload() {
     window_ = nullptr;
     delete sub;
 }
+
+namespace {
+class DialogButtonStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (type != CT_PushButton || !button || !widget ||
+            !qobject_cast<const QDialogButtonBox*>(widget->parentWidget()))
+            return size;
+        QString text = button->text;
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const QFontMetrics& fm = button->fontMetrics;
+        // Arabic marks may reach beyond the advance of their letters.
+        const int drawn = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width());
+        const int icon = button->icon.isNull() ? 0 : button->iconSize.width() + fm.height() / 2;
+        const int windows_width = 75 * widget->logicalDpiX() / 96;
+        size.setWidth(std::max({size.width(), drawn + icon + 2 * fm.height(), windows_width}));
+        return size;
+    }
+};
+}  // namespace
+
+void style_qt_dialog_buttons() { QApplication::setStyle(new DialogButtonStyle); }
 
 void style_dialog(QWidget* dialog, int w_twips, int h_twips) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -259,7 +259,7 @@ private slots:
 #endif
         const QString documents = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         const QString first = QDir(documents).filePath("Kestrum");
-        QDir(first).removeRecursively();
+        QDir().rmdir(first);  // only an empty one: made by an earlier run
         formkit::folders::start_in_documents("Kestrum");
         sheets::hooks::set_ask_details([](QWidget*, sheets::Details&) { return true; });
         const auto dialog = [] { return filedialog::cancel_first([] { sheets::save_pdf(nullptr, sample(2), "حساب كمرة.pdf"); }); };

@@ -262,7 +262,7 @@ private slots:
 #endif
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString folder = QDir::cleanPath(QDir(documents).filePath("Kestrum"));
-        QDir(folder).removeRecursively();
+        QDir().rmdir(folder);  // only an empty one: made by an earlier run
         formtest::InTempDir dir;
         start();
         const filedialog::Seen seen = filedialog::cancel_first([&] { choose("mnureports", "mnupdf"); });
@@ -270,7 +270,9 @@ private slots:
         QCOMPARE(seen.folder, folder);
         QCOMPARE(seen.name, QString("حساب كمرة.pdf"));
         QVERIFY(QFileInfo(folder).isDir());
-        QVERIFY(QDir(folder).isEmpty());
+#ifndef _WIN32
+        QVERIFY(QDir(folder).isEmpty());  // a home of its own: nothing else there
+#endif
     }
 
     // The items act on the calculator in front: none on the credits

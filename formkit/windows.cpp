@@ -165,7 +165,8 @@ public:
             !qobject_cast<const QDialogButtonBox*>(widget->parentWidget()))
             return size;
         QString text = button->text;
-        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        static const QRegularExpression access_key(QStringLiteral("&(?!&)"));
+        text.remove(access_key);  // the access key's mark is not drawn
         const QFontMetrics& fm = button->fontMetrics;
         // Arabic marks may reach beyond the advance of their letters.
         const int drawn = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width());

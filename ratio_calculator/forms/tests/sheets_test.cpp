@@ -193,7 +193,9 @@ private slots:
     // shown. The slab's extra layers, which have no box on the form, appear
     // with their masses from the same calculation.
     void theMassesShownGiveTheRatioShown() {
-        Case issue_slab{"mnuslab", "slab",
+        // A slab of 0.15 m with two extra layers: its ratio, 82.41, counts 60.72 kg
+        // of extra bars besides the 186.50 kg of bed and cover.
+        Case thick_slab{"mnuslab", "slab",
                         {{"Combo1", "5"}, {"Combo2", "4"}, {"Combo3", "0.15"}, {"Combo4", "6"}, {"Combo5", "12"},
                          {"Combo6", "5"}, {"Combo7", "10"}, {"Combo11", "3"}, {"Combo10", "10"}, {"Combo9", "3"},
                          {"Combo8", "8"}},
@@ -208,7 +210,7 @@ private slots:
             {&cases[3], "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب", {"61.70", "39.50"}},
             {&cases[4], "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب",
              {"61.70", "39.50", "94.80", "24.68"}},
-            {&issue_slab, "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب",
+            {&thick_slab, "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب",
              {"124.80", "61.70", "37.02", "23.70"}},
             {&cases[5], "مكعب القطاع الخرسانى للبلاطة", "نسبة الحديد فى المتر المكعب", {"37.32", "9.48"}},
         };

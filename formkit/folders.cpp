@@ -12,6 +12,7 @@ namespace formkit::folders {
 namespace {
 
 QString documents_name;  // empty: the current folder
+QString documents_override;
 
 const char* kind_key(Kind kind) {
     switch (kind) {
@@ -31,7 +32,8 @@ QString key(Kind kind) {
 
 QString first_place() {
     if (!documents_name.isEmpty()) {
-        const QString d = documents_subfolder(documents_folder(), documents_name);
+        const QString documents = documents_override.isEmpty() ? documents_folder() : documents_override;
+        const QString d = documents_subfolder(documents, documents_name);
         if (!d.isEmpty()) return d;
     }
     return QDir::currentPath();
@@ -40,6 +42,8 @@ QString first_place() {
 }  // namespace
 
 void start_in_documents(const QString& name) { documents_name = name; }
+
+void hooks::use_documents(const QString& folder) { documents_override = folder; }
 
 QString documents_subfolder(const QString& documents, const QString& name) {
     if (documents.isEmpty()) return {};

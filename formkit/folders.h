@@ -28,4 +28,10 @@ void remember(Kind kind, const QString& file);
 // `name` inside `documents`, made when missing; empty when it cannot be.
 QString documents_subfolder(const QString& documents, const QString& name);
 
+namespace hooks {
+// Tests put a folder of their own in place of the user's documents, so
+// that they make nothing there (empty: the real one).
+void use_documents(const QString& folder);
+}  // namespace hooks
+
 }  // namespace formkit::folders

@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtMath>
 #include <QLineEdit>
@@ -75,6 +74,8 @@ private slots:
         formtest::prepare();
         settings_.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_->path());
+        // Qt's file dialog keeps its history there.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
     }
 
     // A long table goes on over pages, its heading row again on each, the
@@ -252,14 +253,9 @@ private slots:
     void theDialogStartsInTheFolderLastChosen() {
         if (!filedialog::qt_dialogs()) QSKIP("the system's own dialog");
         formtest::InTempDir dir;
-        QTemporaryDir home;
-#ifndef _WIN32
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-#endif
-        const QString documents = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        const QString first = QDir(documents).filePath("Kestrum");
-        QDir().rmdir(first);  // only an empty one: made by an earlier run
+        QTemporaryDir home;  // the user's documents, in the test
+        formkit::folders::hooks::use_documents(home.path());
+        const QString first = QDir::cleanPath(QDir(home.path()).filePath("Kestrum"));
         formkit::folders::start_in_documents("Kestrum");
         sheets::hooks::set_ask_details([](QWidget*, sheets::Details&) { return true; });
         const auto dialog = [] { return filedialog::cancel_first([] { sheets::save_pdf(nullptr, sample(2), "حساب كمرة.pdf"); }); };
@@ -281,6 +277,7 @@ private slots:
         QCOMPARE(dialog().folder, first);
         formkit::folders::start_in_documents({});
         QCOMPARE(dialog().folder, QDir::cleanPath(QDir::currentPath()));
+        formkit::folders::hooks::use_documents({});
         sheets::hooks::set_ask_details({});
     }
 

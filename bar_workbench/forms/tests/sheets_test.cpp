@@ -86,6 +86,8 @@ private slots:
         formtest::prepare();
         settings.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings->path());
+        // Qt's file dialog keeps its history there.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
         sheets::hooks::set_ask_details([](QWidget*, sheets::Details& d) {
             d = {"مستشفى الأمل", "م. كريم"};
             return true;

@@ -3,6 +3,7 @@
 // never narrower than a Windows dialog button. FORM_SHOTS: a folder to keep
 // a picture of each, to look at.
 #include "file_dialog.h"
+#include "folders.h"
 #include "formtest.h"
 #include "mdi_form.h"
 #include "output.h"
@@ -107,15 +108,14 @@ private slots:
         formtest::prepare();
         settings_.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_->path());
+        // Qt's file dialog keeps its history there.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
         sheets::hooks::set_ask_details([](QWidget*, sheets::Details&) { return true; });
     }
 
     void buttonsHaveRoomForTheirCaptions() {
-        QTemporaryDir home;  // the save dialog makes Documents/Kestrum
-#ifndef _WIN32
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-#endif
+        QTemporaryDir documents;  // the save dialog makes Documents/Kestrum
+        formkit::folders::hooks::use_documents(documents.path());
         std::unique_ptr<kestrum::MainWindow> main(kestrum::start_up());
         formtest::activate(main.get());
         QWidget* beam = formtest::find("beam", main.get());

@@ -3,6 +3,7 @@
 // back, the items disabled on the credits screen, printing through the
 // print dialog.
 #include "file_dialog.h"
+#include "folders.h"
 #include "formtest.h"
 #include "mdi_form.h"
 #include "output.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMenu>
@@ -136,6 +136,8 @@ private slots:
         formtest::prepare();
         settings.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings->path());
+        // Qt's file dialog keeps its history there.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
         sheets::hooks::set_ask_details([](QWidget*, sheets::Details& d) {
             d = {"مدرسة الشروق", "م. هدى"};
             return true;
@@ -257,14 +259,9 @@ private slots:
     // never in the program's folder.
     void pdfsStartInDocuments() {
         if (!filedialog::qt_dialogs()) QSKIP("the system's own dialog");
-        QTemporaryDir home;
-#ifndef _WIN32
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-#endif
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString folder = QDir::cleanPath(QDir(documents).filePath("Kestrum"));
-        QDir().rmdir(folder);  // only an empty one: made by an earlier run
+        QTemporaryDir home;  // the user's documents, in the test
+        formkit::folders::hooks::use_documents(home.path());
+        const QString folder = QDir::cleanPath(QDir(home.path()).filePath("Kestrum"));
         formtest::InTempDir dir;
         start();
         const filedialog::Seen seen = filedialog::cancel_first([&] { choose("mnureports", "mnupdf"); });
@@ -272,9 +269,8 @@ private slots:
         QCOMPARE(seen.folder, folder);
         QCOMPARE(seen.name, QString("حساب كمرة.pdf"));
         QVERIFY(QFileInfo(folder).isDir());
-#ifndef _WIN32
-        QVERIFY(QDir(folder).isEmpty());  // a home of its own: nothing else there
-#endif
+        QVERIFY(QDir(folder).isEmpty());
+        formkit::folders::hooks::use_documents({});
     }
 
     // The items act on the calculator in front: none on the credits

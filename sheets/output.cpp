@@ -1,6 +1,7 @@
 #include "output.h"
 
 
+#include "record_names.h"
 #include "whole_file.h"
 #include "folders.h"
 #include "form.h"
@@ -59,12 +60,19 @@ void save_chosen(QWidget* parent, const Document& doc, const QString& suggested)
     if (chosen.isEmpty()) return;
     formkit::folders::remember(formkit::folders::Kind::Pdf, chosen);
     const QString path = with_pdf_suffix(chosen);
-    // Refused as typed too: a record file named is a slip, whatever it becomes.
-    for (const QString& p : {chosen, path})
-        if (const QString no = refusal ? refusal(p) : QString(); !no.isEmpty()) {
+    // Refused as typed too: a record file named is a slip, whatever it
+    // becomes. A program that sets no refusal of its own still never writes
+    // over the slab records (Kestrum started in Vardel's folder).
+    for (const QString& p : {chosen, path}) {
+        const QString no = refusal ? refusal(p)
+                           : fileio::is_record_file(native_path(p))
+                               ? "لا يكتب الحساب مكان ملف البلاطات " + QFileInfo(p).fileName() + "\nلم يكتب شىء"
+                               : QString();
+        if (!no.isEmpty()) {
             formkit::warn(parent, no, pdf_title);
             return;
         }
+    }
     // The dialog asked about the name typed, not about the one it became.
     if (path != chosen && QFileInfo::exists(path) &&
         !formkit::ask_yes_no(parent, "الملف " + QFileInfo(path).fileName() + " موجود\nهل تكتب الحساب مكانه ؟", pdf_title))

@@ -55,7 +55,9 @@ Project large() {
                 mark.mark = std::to_string(k + 1);
                 mark.diameter = std::to_string(ds[(k + m) % 6]);
                 mark.shape = codes[k % 8];
-                for (int i = 0; i < 5; ++i) mark.dims[static_cast<size_t>(i)] = std::to_string(300 + 150 * ((k + i) % 9));
+                // The dimensions its shape uses, as a schedule gives them.
+                const std::string used = shapes::letters(mark.shape);
+                for (char c : used) mark.dims[static_cast<size_t>(c - 'A')] = std::to_string(300 + 150 * ((k + c) % 9));
                 mark.bars_each = std::to_string(2 + k % 20);
                 member.marks.push_back(std::move(mark));
             }

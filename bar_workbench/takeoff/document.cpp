@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <variant>
 
 namespace takeoff {
@@ -36,7 +37,18 @@ struct Document::Step {
 };
 
 struct Document::Cache {
-    struct MemberCache { std::vector<MarkValue> values; ByDiameter totals; };
+    // A mark's value kept small (a large building has tens of thousands):
+    // its texts, seldom there, aside; the rest follows from these.
+    struct Kept {
+        long long cutting_length_mm = 0, bars = 0;
+        double mass_kg = 0;
+        int diameter_mm = 0;
+        std::int32_t note = -1;  // its why and warnings in `notes`, or none
+        std::int8_t bad_column = -1;
+        bool ok = false, blank = false;
+    };
+    struct Note { std::string why; std::vector<std::string> warnings; };
+    struct MemberCache { std::vector<Kept> values; std::vector<Note> notes; ByDiameter totals; };
     struct FloorCache { std::vector<MemberCache> members; ByDiameter totals; };
     std::vector<FloorCache> floors;
     ByDiameter totals;
@@ -51,14 +63,29 @@ template <class T> int size(const std::vector<T>& v) { return static_cast<int>(v
 
 void sum_member(Cache::MemberCache& c) {
     c.totals.clear();
-    for (const MarkValue& v : c.values)
+    for (const Cache::Kept& v : c.values)
         if (v.ok) c.totals[v.diameter_mm] += v.mass_kg;
+}
+
+// A mark evaluated into its place; a note it had is reused or emptied.
+void keep(Cache::MemberCache& c, size_t row, const Mark& mark, const Member& m, const Settings& s) {
+    MarkValue v = evaluate(mark, m, s);
+    Cache::Kept& k = c.values[row];
+    const std::int32_t note = k.note;
+    k = {v.cutting_length_mm, v.bars, v.mass_kg, v.diameter_mm, -1, static_cast<std::int8_t>(v.bad_column), v.ok, v.blank};
+    if (v.why.empty() && v.warnings.empty()) {
+        if (note >= 0) c.notes[static_cast<size_t>(note)] = {};
+        return;
+    }
+    k.note = note >= 0 ? note : static_cast<std::int32_t>(c.notes.size());
+    if (note < 0) c.notes.emplace_back();
+    c.notes[static_cast<size_t>(k.note)] = {std::move(v.why), std::move(v.warnings)};
 }
 
 Cache::MemberCache member_cache(const Member& m, const Settings& s) {
     Cache::MemberCache c;
-    c.values.reserve(m.marks.size());
-    for (const Mark& k : m.marks) c.values.push_back(evaluate(k, m, s));
+    c.values.resize(m.marks.size());
+    for (size_t i = 0; i < m.marks.size(); ++i) keep(c, i, m.marks[i], m, s);
     sum_member(c);
     return c;
 }
@@ -105,7 +132,7 @@ struct Runner {
         std::string& slot = cell(member.marks[x.row], x.col);
         std::swap(slot, x.text);
         auto& mc = c.floors[x.f].members[x.m];
-        mc.values[x.row] = evaluate(member.marks[x.row], member, p.settings);
+        keep(mc, static_cast<size_t>(x.row), member.marks[x.row], member, p.settings);
         sum_member(mc);
         sum_floor(c.floors[x.f]);
         sum_project(p, c);
@@ -267,12 +294,29 @@ void Document::reset(Project project) {
     if (listener_) listener_(Changed{Changed::Whole});
 }
 
-const MarkValue& Document::value(int f, int m, int row) const {
-    static const MarkValue none{};
-    if (f < 0 || f >= size(cache_->floors)) return none;
+MarkValue Document::value(int f, int m, int row) const {
+    MarkValue v;
+    if (f < 0 || f >= size(cache_->floors)) return v;
     const auto& ms = cache_->floors[f].members;
-    if (m < 0 || m >= size(ms) || row < 0 || row >= size(ms[m].values)) return none;
-    return ms[m].values[row];
+    if (m < 0 || m >= size(ms) || row < 0 || row >= size(ms[m].values)) return v;
+    const Cache::Kept& k = ms[m].values[row];
+    v.ok = k.ok;
+    v.blank = k.blank;
+    v.bad_column = k.bad_column;
+    if (k.note >= 0) {
+        const Cache::Note& n = ms[m].notes[static_cast<size_t>(k.note)];
+        v.why = n.why;
+        v.warnings = n.warnings;
+    }
+    if (!k.ok) return v;
+    // As evaluate() works them out, so the two agree to the last bit.
+    v.diameter_mm = k.diameter_mm;
+    v.cutting_length_mm = k.cutting_length_mm;
+    v.bars = k.bars;
+    v.total_length_m = static_cast<double>(k.bars) * static_cast<double>(k.cutting_length_mm) / 1000.0;
+    v.unit_weight = unit_weight(k.diameter_mm, project_.settings.weights);
+    v.mass_kg = k.mass_kg;
+    return v;
 }
 
 const ByDiameter& Document::member_totals(int f, int m) const {

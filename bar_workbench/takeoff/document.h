@@ -44,8 +44,8 @@ public:
     // counts as saved.
     void reset(Project project);
 
-    // Derived values, always current.
-    const MarkValue& value(int floor, int member, int row) const;
+    // Derived values, always current (a mark's value as evaluate() gives it).
+    MarkValue value(int floor, int member, int row) const;
     const ByDiameter& member_totals(int floor, int member) const;
     const ByDiameter& floor_totals(int floor) const;
     const ByDiameter& project_totals() const;

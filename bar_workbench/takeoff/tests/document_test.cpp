@@ -32,8 +32,17 @@ void expect_current(const Document& doc) {
             EXPECT_EQ(doc.member_totals(f, m), member_totals(member, p.settings));
             for (int r = 0; r < static_cast<int>(member.marks.size()); ++r) {
                 const MarkValue v = evaluate(member.marks[r], member, p.settings);
-                EXPECT_EQ(doc.value(f, m, r).ok, v.ok);
-                EXPECT_EQ(doc.value(f, m, r).mass_kg, v.mass_kg);
+                const MarkValue kept = doc.value(f, m, r);
+                EXPECT_EQ(kept.ok, v.ok);
+                EXPECT_EQ(kept.blank, v.blank);
+                EXPECT_EQ(kept.why, v.why);
+                EXPECT_EQ(kept.bad_column, v.bad_column);
+                EXPECT_EQ(kept.warnings, v.warnings);
+                EXPECT_EQ(kept.cutting_length_mm, v.cutting_length_mm);
+                EXPECT_EQ(kept.bars, v.bars);
+                EXPECT_EQ(kept.total_length_m, v.total_length_m);
+                EXPECT_EQ(kept.unit_weight, v.unit_weight);
+                EXPECT_EQ(kept.mass_kg, v.mass_kg);
             }
         }
     }
@@ -48,6 +57,8 @@ struct Edit {
 const Edit edits[] = {
     {"set a cell", [](Document& d) { return d.set_cell(1, 0, 0, ColDiameter, "25"); },
      [](const Project& p) { EXPECT_EQ(p.floors[1].members[0].marks[0].diameter, "25"); }},
+    {"a cell too short to bend", [](Document& d) { return d.set_cell(0, 0, 0, ColA, "100"); },
+     [](const Project& p) { EXPECT_EQ(p.floors[0].members[0].marks[0].dims[0], "100"); }},
     {"clear a cell", [](Document& d) { return d.set_cell(0, 0, 1, ColA, ""); },
      [](const Project& p) { EXPECT_EQ(p.floors[0].members[0].marks[1].dims[0], ""); }},
     {"insert rows", [](Document& d) { return d.insert_rows(0, 1, 1, {mark("9", "10", "00", {"1000"}, "4"), Mark{}}); },

@@ -139,6 +139,17 @@ int main(int argc, char** argv) {
         sink += opened.summary().total_kg;
         open.push_back(ms(t0, Clock::now()));
     }
+    // The recovery copy as the window writes it after a change.
+    std::vector<double> recovery, recovery_written;
+    project_file::Recovery copy(dir.string(), std::chrono::seconds(0));
+    for (int i = 0; i < 11; ++i) {
+        t0 = Clock::now();
+        if (!copy.changed(doc.project())) return 1;
+        recovery.push_back(ms(t0, Clock::now()));
+        copy.wait();
+        recovery_written.push_back(ms(t0, Clock::now()));
+    }
+    copy.clear();
     const auto file_kb = static_cast<double>(std::filesystem::file_size(path)) / 1024;
     std::filesystem::remove_all(dir);
 
@@ -153,6 +164,8 @@ int main(int argc, char** argv) {
     row("document made from the project (once)", first, "ms");
     row("save the project file (11)", median(save), "ms", 500);
     row("open it: read, check, evaluate, sum (11)", median(open), "ms", 500);
+    row("recovery copy: the window's wait (11)", median(recovery), "ms");
+    row("recovery copy: written on its thread", median(recovery_written), "ms");
     row("the project file", file_kb / 1024, "MB");
     const double project_kb = static_cast<double>(with_kb - before_kb);
     row("resident memory of the open project", project_kb / 1024, "MB");

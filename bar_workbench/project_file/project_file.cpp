@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 
@@ -414,8 +417,51 @@ std::string default_app_data_folder() {
     return s(folder);
 }
 
+// One thread that writes the latest copy handed to it.
+struct Recovery::Worker {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::optional<std::pair<std::string, Project>> job;  // path, project
+    std::string of;  // the project's file the waiting copy belongs to
+    bool busy = false, stop = false, failed = false;
+    fileio::FileSystem& fs;
+    std::thread thread;
+
+    explicit Worker(fileio::FileSystem& f) : fs(f), thread([this] { run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || job; });
+            if (!job) return;  // stopping, nothing left to write
+            auto [path, project] = std::move(*job);
+            const std::string recovery_of = of;
+            job.reset();
+            busy = true;
+            lock.unlock();
+            // What the project's file would hold, with whose copy it is.
+            QJsonObject root = root_json(project);
+            root.insert("recovery_of", q(recovery_of));
+            const bool done = static_cast<bool>(fileio::save_replacing(path, bytes_of(root, QJsonDocument::Compact), fs));
+            lock.lock();
+            busy = false;
+            failed = !done;
+            idle.notify_all();
+        }
+    }
+};
+
 Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSystem& fs)
-    : folder_(std::move(folder)), interval_(interval), fs_(fs) {}
+    : folder_(std::move(folder)), interval_(interval), fs_(fs), worker_(std::make_unique<Worker>(fs)) {}
+
+Recovery::~Recovery() = default;
 
 void Recovery::set_project_path(const std::string& path) {
     if (path == project_) return;
@@ -425,19 +471,18 @@ void Recovery::set_project_path(const std::string& path) {
 
 std::string Recovery::path() const { return recovery_path(project_, folder_); }
 
-bool Recovery::write(const Project& p, Clock::time_point now) {
-    // What the project's file would hold, with whose copy it is.
-    QJsonObject root = root_json(p);
-    root.insert("recovery_of", q(project_));
-    last_ = now;
-    pending_ = false;
-    return static_cast<bool>(fileio::save_replacing(path(), bytes_of(root, QJsonDocument::Compact), fs_));
-}
-
 bool Recovery::changed(const Project& p, Clock::time_point now) {
     pending_ = true;
     if (last_ && now - *last_ < interval_) return false;
-    return write(p, now);
+    last_ = now;
+    pending_ = false;
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->job.emplace(path(), p);
+        worker_->of = project_;
+    }
+    worker_->wake.notify_all();
+    return true;
 }
 
 bool Recovery::flush(const Project& p, Clock::time_point now) {
@@ -445,7 +490,24 @@ bool Recovery::flush(const Project& p, Clock::time_point now) {
     return changed(p, now);
 }
 
+void Recovery::wait() {
+    std::unique_lock lock(worker_->mutex);
+    worker_->idle.wait(lock, [&] { return !worker_->job && !worker_->busy; });
+}
+
+bool Recovery::failed() const {
+    std::lock_guard lock(worker_->mutex);
+    return worker_->failed;
+}
+
 void Recovery::clear() {
+    {
+        // A copy not yet begun is dropped; one being written is finished,
+        // so that nothing puts the file back after it is removed.
+        std::unique_lock lock(worker_->mutex);
+        worker_->job.reset();
+        worker_->idle.wait(lock, [&] { return !worker_->busy; });
+    }
     fs_.unlink(path());
     pending_ = false;
     last_.reset();

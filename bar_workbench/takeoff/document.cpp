@@ -289,6 +289,8 @@ void Document::reset(Project project) {
     sum_project(project_, *cache_);
     undo_.clear();
     redo_.clear();
+    group_.reset();
+    group_depth_ = 0;
     state_id_ = saved_id_ = cache_->base_id = next_id_++;
     ++changes_;
     if (listener_) listener_(Changed{Changed::Whole});
@@ -343,17 +345,40 @@ Changed Document::run(Step& step) {
 }
 
 bool Document::record(std::unique_ptr<Step> step) {
-    step->id = next_id_++;
+    step->id = group_ ? group_->id : next_id_++;
     const Changed what = run(*step);
     redo_.clear();
     state_id_ = step->id;
+    if (group_) {
+        std::get<std::vector<op::Wrapped>>(group_->change).push_back({std::move(step->change)});
+    } else {
+        undo_.push_back(std::move(step));
+        if (undo_.size() > history_depth) {
+            cache_->base_id = undo_.front()->id;
+            undo_.pop_front();
+        }
+    }
+    refresh(what);
+    return true;
+}
+
+void Document::begin(std::string name) {
+    if (group_depth_++ > 0) return;
+    group_ = std::make_unique<Step>(Step{next_id_++, std::move(name), std::vector<op::Wrapped>{}});
+}
+
+void Document::end() {
+    if (group_depth_ == 0 || --group_depth_ > 0) return;
+    std::unique_ptr<Step> step = std::move(group_);
+    auto& undos = std::get<std::vector<op::Wrapped>>(step->change);
+    if (undos.empty()) return;
+    // Undone last change first.
+    std::reverse(undos.begin(), undos.end());
     undo_.push_back(std::move(step));
     if (undo_.size() > history_depth) {
         cache_->base_id = undo_.front()->id;
         undo_.pop_front();
     }
-    refresh(what);
-    return true;
 }
 
 void Document::refresh(const Changed& what) {
@@ -361,7 +386,7 @@ void Document::refresh(const Changed& what) {
 }
 
 bool Document::undo() {
-    if (undo_.empty()) return false;
+    if (undo_.empty() || group_) return false;
     std::unique_ptr<Step> step = std::move(undo_.back());
     undo_.pop_back();
     state_id_ = undo_.empty() ? cache_->base_id : undo_.back()->id;
@@ -372,7 +397,7 @@ bool Document::undo() {
 }
 
 bool Document::redo() {
-    if (redo_.empty()) return false;
+    if (redo_.empty() || group_) return false;
     std::unique_ptr<Step> step = std::move(redo_.back());
     redo_.pop_back();
     state_id_ = step->id;

@@ -173,6 +173,35 @@ TEST(Document, ChangesPileUpAndUndoInOrder) {
     EXPECT_FALSE(doc.can_redo());
 }
 
+TEST(Document, AGroupOfChangesIsOneStep) {
+    Document doc(building());
+    const Project before = doc.project();
+    doc.begin("استيراد");
+    ASSERT_TRUE(doc.add_floor(2, {"السطح", {}}));
+    doc.begin("nested");
+    ASSERT_TRUE(doc.add_member(2, 0, {MemberType::Wall, "W1", 2, "", {}}));
+    ASSERT_TRUE(doc.insert_rows(2, 0, 0, {mark("1", "10", "00", {"3000"}, "20"), mark("2", "12", "21", {"200", "900", "200"}, "6")}));
+    doc.end();
+    EXPECT_FALSE(doc.undo());  // not before the group ends
+    ASSERT_TRUE(doc.set_cell(2, 0, 1, ColBarsEach, "8"));
+    doc.end();
+    const Project after = doc.project();
+    expect_current(doc);
+    EXPECT_EQ(doc.undo_name(), "استيراد");
+    ASSERT_TRUE(doc.undo());
+    EXPECT_TRUE(same(doc.project(), before));
+    EXPECT_FALSE(doc.modified());
+    EXPECT_FALSE(doc.can_undo());
+    expect_current(doc);
+    ASSERT_TRUE(doc.redo());
+    EXPECT_TRUE(same(doc.project(), after));
+    expect_current(doc);
+    // An empty group leaves no step.
+    doc.begin("nothing");
+    doc.end();
+    EXPECT_EQ(doc.undo_name(), "استيراد");
+}
+
 TEST(Document, RefusedChangesChangeNothing) {
     Document doc(building());
     const long long changes = doc.changes();

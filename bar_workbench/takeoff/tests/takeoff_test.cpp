@@ -52,6 +52,8 @@ TEST(Takeoff, WarningsNeverStopAMark) {
     EXPECT_NE(v.warnings[0].find("A"), std::string::npos);
     EXPECT_NE(v.warnings[1].find("D"), std::string::npos);
     EXPECT_GT(v.mass_kg, 0);
+    // Code 99's dimensions are its sketch's.
+    EXPECT_TRUE(evaluate(mark("1", "12", "99", {"100", "200"}, "2", "900"), member, s).warnings.empty());
 }
 
 TEST(Takeoff, BadCellsSayWhyAndWhere) {

@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
     }
     // The recovery copy as the window writes it after a change.
     std::vector<double> recovery, recovery_written;
-    project_file::Recovery copy(dir.string(), std::chrono::seconds(0));
+    project_file::Recovery copy(dir.string(), std::chrono::seconds(0), fileio::real_file_system(),
+                                project_file::Recovery::Writing::Background);
     for (int i = 0; i < 11; ++i) {
         t0 = Clock::now();
         if (!copy.changed(doc.project())) return 1;

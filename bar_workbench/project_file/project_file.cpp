@@ -417,12 +417,21 @@ std::string default_app_data_folder() {
     return s(folder);
 }
 
+namespace {
+// What the project's file would hold, with whose copy it is.
+bool write_copy(const std::string& path, const Project& project, const std::string& of, fileio::FileSystem& fs) {
+    QJsonObject root = root_json(project);
+    root.insert("recovery_of", q(of));
+    return static_cast<bool>(fileio::save_replacing(path, bytes_of(root, QJsonDocument::Compact), fs));
+}
+}  // namespace
+
 // One thread that writes the latest copy handed to it.
 struct Recovery::Worker {
     std::mutex mutex;
     std::condition_variable wake, idle;
-    std::optional<std::pair<std::string, Project>> job;  // path, project
-    std::string of;  // the project's file the waiting copy belongs to
+    struct Job { std::string path, of; Project project; };
+    std::optional<Job> job;
     bool busy = false, stop = false, failed = false;
     fileio::FileSystem& fs;
     std::thread thread;
@@ -441,15 +450,11 @@ struct Recovery::Worker {
         for (;;) {
             wake.wait(lock, [&] { return stop || job; });
             if (!job) return;  // stopping, nothing left to write
-            auto [path, project] = std::move(*job);
-            const std::string recovery_of = of;
+            Job now = std::move(*job);
             job.reset();
             busy = true;
             lock.unlock();
-            // What the project's file would hold, with whose copy it is.
-            QJsonObject root = root_json(project);
-            root.insert("recovery_of", q(recovery_of));
-            const bool done = static_cast<bool>(fileio::save_replacing(path, bytes_of(root, QJsonDocument::Compact), fs));
+            const bool done = write_copy(now.path, now.project, now.of, fs);
             lock.lock();
             busy = false;
             failed = !done;
@@ -458,8 +463,9 @@ struct Recovery::Worker {
     }
 };
 
-Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSystem& fs)
-    : folder_(std::move(folder)), interval_(interval), fs_(fs), worker_(std::make_unique<Worker>(fs)) {}
+Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSystem& fs, Writing writing)
+    : folder_(std::move(folder)), interval_(interval), fs_(fs),
+      worker_(writing == Writing::Background ? std::make_unique<Worker>(fs) : nullptr) {}
 
 Recovery::~Recovery() = default;
 
@@ -476,10 +482,13 @@ bool Recovery::changed(const Project& p, Clock::time_point now) {
     if (last_ && now - *last_ < interval_) return false;
     last_ = now;
     pending_ = false;
+    if (!worker_) {
+        failed_ = !write_copy(path(), p, project_, fs_);
+        return !failed_;
+    }
     {
         std::lock_guard lock(worker_->mutex);
-        worker_->job.emplace(path(), p);
-        worker_->of = project_;
+        worker_->job = Worker::Job{path(), project_, p};
     }
     worker_->wake.notify_all();
     return true;
@@ -491,17 +500,19 @@ bool Recovery::flush(const Project& p, Clock::time_point now) {
 }
 
 void Recovery::wait() {
+    if (!worker_) return;
     std::unique_lock lock(worker_->mutex);
     worker_->idle.wait(lock, [&] { return !worker_->job && !worker_->busy; });
 }
 
 bool Recovery::failed() const {
+    if (!worker_) return failed_;
     std::lock_guard lock(worker_->mutex);
     return worker_->failed;
 }
 
 void Recovery::clear() {
-    {
+    if (worker_) {
         // A copy not yet begun is dropped; one being written is finished,
         // so that nothing puts the file back after it is removed.
         std::unique_lock lock(worker_->mutex);

@@ -59,20 +59,23 @@ std::string default_app_data_folder();
 // changed() after each change; the copy is written at most every
 // `interval`, and a change that came sooner is written by the next call of
 // changed() or flush() (a timer of the window) once the interval is over.
-// The writing is done on a thread of its own from a copy of the project,
-// so typing never waits for the disk; a newer copy waiting replaces an
-// older one not yet begun.
+// In the background, the copy is written on a thread of its own from a
+// copy of the project, so typing never waits for the disk (a large
+// building's copy takes tens of ms); a newer copy waiting replaces an older
+// one not yet begun, and wait() waits for it. Otherwise changed() returns
+// once the copy is written.
 class Recovery {
 public:
     using Clock = std::chrono::steady_clock;
+    enum class Writing { Here, Background };
     explicit Recovery(std::string app_data_folder, Clock::duration interval = std::chrono::seconds(3),
-                      fileio::FileSystem& fs = fileio::real_file_system());
+                      fileio::FileSystem& fs = fileio::real_file_system(), Writing writing = Writing::Here);
     ~Recovery();  // finishes a copy being written
     Recovery(const Recovery&) = delete;
     Recovery& operator=(const Recovery&) = delete;
     // The project's file ("" while unsaved). A copy of the old place is removed.
     void set_project_path(const std::string& path);
-    // True when a copy was begun now.
+    // True when a copy was written (in the background: begun) now.
     bool changed(const takeoff::Project&, Clock::time_point now = Clock::now());
     bool due() const { return pending_; }
     bool flush(const takeoff::Project&, Clock::time_point now = Clock::now());
@@ -90,9 +93,9 @@ private:
     std::string folder_, project_;
     Clock::duration interval_;
     fileio::FileSystem& fs_;
-    bool pending_ = false;
+    bool pending_ = false, failed_ = false;
     std::optional<Clock::time_point> last_;
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<Worker> worker_;  // in the background only
 };
 
 // The recovery copies left by a run that did not end well: the unsaved

@@ -161,14 +161,19 @@ TEST_F(ProjectFile, NeverTheRecordFile) {
     EXPECT_EQ(project_file::with_extension("a.b/c.vardel"), "a.b/c.vardel");
 }
 
-TEST_F(ProjectFile, RecoveryAfterASaveThatDied) {
+// The recovery copy written where changed() is called, and in the background.
+class RecoveryCopy : public ProjectFile, public ::testing::WithParamInterface<project_file::Recovery::Writing> {};
+INSTANTIATE_TEST_SUITE_P(Writing, RecoveryCopy,
+                         ::testing::Values(project_file::Recovery::Writing::Here, project_file::Recovery::Writing::Background));
+
+TEST_P(RecoveryCopy, AfterASaveThatDied) {
     const std::string path = at("برج.vardel");
     Project old = full();
     ASSERT_TRUE(project_file::save(path, old).ok);
     const std::string app_data = at("app");
     fs::create_directory(native(app_data));
 
-    project_file::Recovery recovery(app_data, std::chrono::seconds(3));
+    project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
     recovery.set_project_path(path);
     Project edited = old;
     edited.floors[0].members[0].marks[0].bars_each = "14";
@@ -204,10 +209,10 @@ TEST_F(ProjectFile, RecoveryAfterASaveThatDied) {
     EXPECT_TRUE(project_file::find_recoveries(app_data, {path}).empty());
 }
 
-TEST_F(ProjectFile, UnsavedProjectsRecoverFromTheAppDataFolder) {
+TEST_P(RecoveryCopy, UnsavedProjectsRecoverFromTheAppDataFolder) {
     const std::string app_data = at("app");
     fs::create_directory(native(app_data));
-    project_file::Recovery recovery(app_data);
+    project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
     ASSERT_TRUE(recovery.changed(full()));
     recovery.wait();
     EXPECT_EQ(native(recovery.path()).parent_path(), native(app_data));
@@ -223,8 +228,8 @@ TEST_F(ProjectFile, UnsavedProjectsRecoverFromTheAppDataFolder) {
     EXPECT_TRUE(project_file::find_recoveries(app_data, {at("new.vardel")}).empty());
     // A copy that cannot be written says so.
     Dying full_disk(0);
-    project_file::Recovery failing(app_data, std::chrono::seconds(3), full_disk);
-    ASSERT_TRUE(failing.changed(full()));
+    project_file::Recovery failing(app_data, std::chrono::seconds(3), full_disk, GetParam());
+    failing.changed(full());
     failing.wait();
     EXPECT_TRUE(failing.failed());
 }

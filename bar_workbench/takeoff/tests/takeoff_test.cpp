@@ -192,6 +192,24 @@ TEST(Takeoff, CuttingListPiecesNameTheirSource) {
     EXPECT_TRUE(cut_pieces(p, {7}).empty());
 }
 
+TEST(Takeoff, TheEnginePlansTheProjectsPieces) {
+    Project p = building();
+    // A bottom bar longer than a stock bar: the engine splits it with laps.
+    p.floors[1].members[1].marks.push_back(mark("4", "16", "00", {"15000"}, "2"));
+    const auto pieces = cut_pieces(p, {});
+    const cutting::Result r = cutting::plan(pieces, cutting::Settings{});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    long long asked = 0, planned = 0;
+    for (const auto& piece : pieces) asked += piece.count;
+    bool split = false;
+    for (const auto& d : r.plan.diameters) {
+        planned += d.pieces;
+        split = split || !d.splits.empty();
+    }
+    EXPECT_EQ(planned, asked);
+    EXPECT_TRUE(split);
+}
+
 TEST(Takeoff, LapsByDiameter) {
     Project p = building();
     EXPECT_DOUBLE_EQ(lap_mm(p.settings, 16), 640);

@@ -265,13 +265,18 @@ struct Runner {
     }
     op::Any operator()(std::vector<op::Wrapped>& group) {
         std::vector<op::Wrapped> undo;
-        Changed first;
+        Changed all;
         for (size_t i = 0; i < group.size(); ++i) {
             undo.push_back({std::visit(*this, group[i].any)});
-            if (i == 0) first = what;
+            // Rows of one member stay rows from the first of them; anything
+            // wider makes the window look at everything again.
+            if (i == 0) all = what;
+            else if (all.kind == Changed::Rows && what.kind == Changed::Rows && all.floor == what.floor && all.member == what.member)
+                all.row = std::min(all.row, what.row);
+            else all = {Changed::Whole};
         }
         std::reverse(undo.begin(), undo.end());
-        what = first;
+        what = all;
         return undo;
     }
 };

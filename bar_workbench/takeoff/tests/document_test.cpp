@@ -188,7 +188,11 @@ TEST(Document, AGroupOfChangesIsOneStep) {
     const Project after = doc.project();
     expect_current(doc);
     EXPECT_EQ(doc.undo_name(), "استيراد");
+    std::vector<Changed> seen;
+    doc.set_listener([&](const Changed& c) { seen.push_back(c); });
     ASSERT_TRUE(doc.undo());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, Changed::Whole);  // floors, members and rows at once
     EXPECT_TRUE(same(doc.project(), before));
     EXPECT_FALSE(doc.modified());
     EXPECT_FALSE(doc.can_undo());

@@ -5,8 +5,11 @@
 #include "cutting_list.h"
 #include "form.h"
 #include "output.h"
+#include "platform.h"
 #include "reports.h"
+#include "settings.h"
 #include "slab_form.h"
+#include "takeoff_window.h"
 #include "tiles.h"
 #include "toolbar_icons.h"
 #include "windows.h"
@@ -15,6 +18,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -36,9 +41,13 @@ SteelWindow::SteelWindow(QWidget* parent)
       beam_(area_, [] { return new BeamForm(); }),
       summary_([this] { return new SteelSummaryDialog(summary_records_, this); }),
       cutting_([this] {
-          return new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
-                                       [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
-      }) {
+          auto* dialog = new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
+                                               [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
+          wire_cutting_list(dialog);
+          return dialog;
+      }),
+      takeoff_(area_, [this] { return new TakeoffWindow({[this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
+                                                         [this] { return qobject_cast<const BeamForm*>(beam_.form()); }}); }) {
     setObjectName("Steel");
     setWindowTitle("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية");
     setWindowIcon(steel_window_icon());
@@ -71,6 +80,34 @@ SteelWindow::SteelWindow(QWidget* parent)
     QAction* pdf = reports->addAction("حفظ الحساب كملف PDF...");
     pdf->setObjectName("mnupdf");
     connect(pdf, &QAction::triggered, this, [this] { mnupdf_click(); });
+    // The project: the takeoff window and its file.
+    project_menu_ = menuBar()->addMenu("المشروع");
+    project_menu_->setObjectName("mnuproject");
+    struct Item { const char* name; const char* caption; void (SteelWindow::*click)(); };
+    const Item items[] = {{"mnuprojnew", "مشروع جديد", &SteelWindow::mnuprojnew_click},
+                          {"mnuprojopen", "فتح مشروع...", &SteelWindow::mnuprojopen_click},
+                          {"mnuprojsave", "حفظ المشروع", &SteelWindow::mnuprojsave_click},
+                          {"mnuprojsaveas", "حفظ المشروع باسم...", &SteelWindow::mnuprojsaveas_click}};
+    for (const Item& item : items) {
+        QAction* a = project_menu_->addAction(item.caption);
+        a->setObjectName(item.name);
+        connect(a, &QAction::triggered, this, [this, click = item.click] { (this->*click)(); });
+    }
+    findChild<QAction*>("mnuprojsave")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    project_menu_->addSeparator();
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = project_menu_->addAction(QString());
+        a->setObjectName(QString("mnurecent(%1)").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { open_recent(i); });
+        recent_.push_back(a);
+    }
+    project_menu_->addSeparator();
+    QAction* takeoff = project_menu_->addAction("جدول حصر الحديد");
+    takeoff->setObjectName("mnutakeoff");
+    connect(takeoff, &QAction::triggered, this, [this] { mnutakeoff_click(); });
+    show_recent();
+    project_opened(false);
+
     sheets::set_refusal(refuse_record_file);  // a PDF never takes all.rnf's place
     connect(area_, &QMdiArea::subWindowActivated, this, [printing, pdf, this] {
         const bool front = front_form() != nullptr;
@@ -181,10 +218,152 @@ void SteelWindow::mnupdf_click() {
 void SteelWindow::mnucutting_click() { cutting_.show(); }
 
 void SteelWindow::closeEvent(QCloseEvent* e) {
+    // Unsaved changes of the project are asked about before anything closes.
+    if (TakeoffWindow* t = takeoff_window(); t && !t->may_close()) {
+        e->ignore();
+        return;
+    }
+    takeoff_.unload();
     summary_.close();
     cutting_.close();
     area_->closeAllSubWindows();
     QMainWindow::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- the project
+
+TakeoffWindow* SteelWindow::takeoff_window() const { return qobject_cast<TakeoffWindow*>(takeoff_.form()); }
+
+TakeoffWindow* SteelWindow::load_takeoff() {
+    if (TakeoffWindow* t = takeoff_window()) return t;
+    auto* t = qobject_cast<TakeoffWindow*>(takeoff_.load());
+    t->on_file = [this](const QString& path) {
+        if (!path.isEmpty()) remember_project(path);
+    };
+    wire_cutting_list(qobject_cast<CuttingListDialog*>(cutting_.dialog()));
+    connect(t, &QObject::destroyed, this, [this] {
+        project_opened(false);
+        wire_cutting_list(qobject_cast<CuttingListDialog*>(cutting_.dialog()));
+    });
+    project_opened(true);
+    return t;
+}
+
+void SteelWindow::show_takeoff() {
+    load_takeoff();
+    takeoff_.maximise();
+}
+
+void SteelWindow::project_opened(bool open) {
+    for (const char* name : {"mnuprojsave", "mnuprojsaveas"})
+        if (QAction* a = findChild<QAction*>(name)) a->setEnabled(open);
+}
+
+void SteelWindow::mnuprojnew_click() {
+    if (TakeoffWindow* t = takeoff_window()) {
+        if (t->new_project()) show_takeoff();
+        return;
+    }
+    show_takeoff();
+}
+
+void SteelWindow::mnuprojopen_click() {
+    const bool was_open = takeoff_.loaded();
+    TakeoffWindow* t = load_takeoff();
+    if (t->open_project()) show_takeoff();
+    else if (!was_open) takeoff_.unload();
+}
+
+void SteelWindow::mnuprojsave_click() {
+    if (TakeoffWindow* t = takeoff_window()) t->save();
+}
+
+void SteelWindow::mnuprojsaveas_click() {
+    if (TakeoffWindow* t = takeoff_window()) t->save_as();
+}
+
+void SteelWindow::mnutakeoff_click() { show_takeoff(); }
+
+namespace {
+constexpr int recent_count = 4;
+QStringList recent_projects() { return formkit::settings()->value("takeoff/recent").toStringList(); }
+}  // namespace
+
+void SteelWindow::remember_project(const QString& path) {
+    QStringList list = recent_projects();
+    const QString full = QFileInfo(path).absoluteFilePath();
+    list.removeAll(full);
+    list.prepend(full);
+    while (list.size() > recent_count) list.removeLast();
+    formkit::settings()->setValue("takeoff/recent", list);
+    show_recent();
+}
+
+void SteelWindow::show_recent() {
+    const QStringList list = recent_projects();
+    for (int i = 0; i < recent_count; ++i) {
+        QAction* a = recent_[static_cast<std::size_t>(i)];
+        a->setVisible(i < list.size());
+        if (i >= list.size()) continue;
+        a->setText(QString("&%1 %2").arg(i + 1).arg(QFileInfo(list[i]).fileName()));
+        a->setToolTip(list[i]);
+        a->setStatusTip(list[i]);
+    }
+}
+
+void SteelWindow::open_recent(int index) {
+    const QStringList list = recent_projects();
+    if (index < 0 || index >= list.size()) return;
+    const bool was_open = takeoff_.loaded();
+    TakeoffWindow* t = load_takeoff();
+    if (t->open_file(list[index])) show_takeoff();
+    else if (!was_open) takeoff_.unload();
+}
+
+void SteelWindow::offer_recovery() {
+    const auto store = formkit::settings();
+    const QStringList copies = store->value("takeoff/recovery").toStringList();
+    QStringList keep;
+    bool taken = false;
+    const QString title = "جدول حصر الحديد";
+    for (const QString& copy : copies) {
+        if (!QFile::exists(copy)) continue;
+        // One project at a time: the other copies wait for the next start.
+        if (taken) {
+            keep << copy;
+            continue;
+        }
+        const QString original = copy == TakeoffWindow::recovery_path({}) ? QString() : copy.chopped(QString(".recovery").size());
+        const QString name = original.isEmpty() ? QString("مشروع جديد") : QFileInfo(original).fileName();
+        if (!formkit::ask_yes_no(this, "وجدت نسخة محفوظة تلقائياً من المشروع «" + name +
+                                           "» فيها تغييرات لم تحفظ قبل أن يغلق البرنامج : هل تستعيدها ؟",
+                                 title)) {
+            QFile::remove(copy);
+            continue;
+        }
+        project_file::Loaded loaded = project_file::load(copy.toStdString());
+        if (!loaded.ok) {
+            formkit::warn(this, "تعذرت استعادة المشروع «" + name + "» : " + QString::fromStdString(loaded.why) +
+                                    "\nالنسخة باقية فى الملف " + copy,
+                          title);
+            continue;
+        }
+        keep << copy;  // until the project is saved
+        store->setValue("takeoff/recovery", keep);
+        TakeoffWindow* t = load_takeoff();
+        t->take_recovered(std::move(loaded.project), original, copy);
+        show_takeoff();
+        taken = true;
+    }
+    store->setValue("takeoff/recovery", keep);
+}
+
+// The cutting list and the open project: the project's marks as a source of
+// pieces, and the pieces the list holds saved with the project.
+void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
+    TakeoffWindow* t = takeoff_window();
+    (void)dialog;
+    if (!t) return;
 }
 
 SteelWindow* start_up() {
@@ -194,6 +373,7 @@ SteelWindow* start_up() {
     formkit::show_maximised(steel);
     steel->load();
     steel->slab().maximise();
+    steel->offer_recovery();
     return steel;
 }
 

@@ -6,6 +6,7 @@
 #include "form.h"
 #include "output.h"
 #include "platform.h"
+#include "project_file.h"
 #include "reports.h"
 #include "settings.h"
 #include "slab_form.h"
@@ -94,6 +95,7 @@ SteelWindow::SteelWindow(QWidget* parent)
         connect(a, &QAction::triggered, this, [this, click = item.click] { (this->*click)(); });
     }
     findChild<QAction*>("mnuprojsave")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save_actions_ = {findChild<QAction*>("mnuprojsave"), findChild<QAction*>("mnuprojsaveas")};
     project_menu_->addSeparator();
     for (int i = 0; i < 4; ++i) {
         QAction* a = project_menu_->addAction(QString());
@@ -159,7 +161,10 @@ SteelWindow::SteelWindow(QWidget* parent)
     resize(formkit::px(11880), formkit::px(8310));
 }
 
-SteelWindow::~SteelWindow() = default;
+SteelWindow::~SteelWindow() {
+    // The project window goes with the others; nothing of this one is left to tell.
+    if (TakeoffWindow* t = takeoff_window()) t->disconnect(this);
+}
 
 void SteelWindow::load() {
     slab_.unload();
@@ -255,8 +260,9 @@ void SteelWindow::show_takeoff() {
 }
 
 void SteelWindow::project_opened(bool open) {
-    for (const char* name : {"mnuprojsave", "mnuprojsaveas"})
-        if (QAction* a = findChild<QAction*>(name)) a->setEnabled(open);
+    // (Also while the window is being taken down, its menus perhaps gone.)
+    for (const QPointer<QAction>& a : save_actions_)
+        if (a) a->setEnabled(open);
 }
 
 void SteelWindow::mnuprojnew_click() {
@@ -321,41 +327,31 @@ void SteelWindow::open_recent(int index) {
 }
 
 void SteelWindow::offer_recovery() {
-    const auto store = formkit::settings();
-    const QStringList copies = store->value("takeoff/recovery").toStringList();
-    QStringList keep;
-    bool taken = false;
+    std::vector<std::string> recent;
+    for (const QString& path : recent_projects()) recent.push_back(path.toStdString());
     const QString title = "جدول حصر الحديد";
-    for (const QString& copy : copies) {
-        if (!QFile::exists(copy)) continue;
-        // One project at a time: the other copies wait for the next start.
-        if (taken) {
-            keep << copy;
-            continue;
-        }
-        const QString original = copy == TakeoffWindow::recovery_path({}) ? QString() : copy.chopped(QString(".recovery").size());
+    for (const project_file::Found& found :
+         project_file::find_recoveries(TakeoffWindow::app_data_folder().toStdString(), recent)) {
+        const QString original = QString::fromStdString(found.project_path);
         const QString name = original.isEmpty() ? QString("مشروع جديد") : QFileInfo(original).fileName();
         if (!formkit::ask_yes_no(this, "وجدت نسخة محفوظة تلقائياً من المشروع «" + name +
                                            "» فيها تغييرات لم تحفظ قبل أن يغلق البرنامج : هل تستعيدها ؟",
                                  title)) {
-            QFile::remove(copy);
+            project_file::discard_recovery(found.recovery_path);
             continue;
         }
-        project_file::Loaded loaded = project_file::load(copy.toStdString());
+        project_file::Loaded loaded = project_file::load_recovery(found.recovery_path);
         if (!loaded.ok) {
-            formkit::warn(this, "تعذرت استعادة المشروع «" + name + "» : " + QString::fromStdString(loaded.why) +
-                                    "\nالنسخة باقية فى الملف " + copy,
+            formkit::warn(this, "تعذرت استعادة المشروع «" + name + "» : " + QString::fromStdString(loaded.error) +
+                                    "\nالنسخة باقية فى الملف " + QString::fromStdString(found.recovery_path),
                           title);
             continue;
         }
-        keep << copy;  // until the project is saved
-        store->setValue("takeoff/recovery", keep);
-        TakeoffWindow* t = load_takeoff();
-        t->take_recovered(std::move(loaded.project), original, copy);
+        load_takeoff()->take_recovered(std::move(loaded.project), original);
         show_takeoff();
-        taken = true;
+        // One project at a time: the other copies wait for the next start.
+        return;
     }
-    store->setValue("takeoff/recovery", keep);
 }
 
 // The cutting list and the open project: the project's marks as a source of

@@ -7,6 +7,7 @@
 #include "windows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <vector>
 
@@ -76,6 +77,7 @@ private:
     formkit::Child takeoff_;
     QMenu* project_menu_ = nullptr;
     std::vector<QAction*> recent_;
+    std::vector<QPointer<QAction>> save_actions_;
     std::vector<slabfile::Record> summary_records_;  // what the next steel table counts
 };
 

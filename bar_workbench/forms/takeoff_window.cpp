@@ -62,6 +62,7 @@ takeoff_window::FileChooser open_chooser, save_chooser;
 takeoff_window::RecordChooser record_chooser;
 takeoff_window::NameQuestion name_question;
 int recovery_delay = 3000;
+QString app_data;
 
 QString u(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
@@ -223,10 +224,6 @@ std::vector<int> choose_records(QWidget* parent, const QStringList& offered) {
     return out;
 }
 
-QString recovery_folder() {
-    const auto store = formkit::settings();
-    return QFileInfo(store->fileName()).absolutePath();
-}
 
 }  // namespace
 
@@ -237,6 +234,7 @@ void set_save_chooser(FileChooser f) { save_chooser = std::move(f); }
 void set_record_chooser(RecordChooser f) { record_chooser = std::move(f); }
 void set_name_question(NameQuestion f) { name_question = std::move(f); }
 void set_recovery_delay(int ms) { recovery_delay = ms; }
+void set_app_data_folder(const QString& folder) { app_data = folder; }
 }  // namespace takeoff_window
 
 int mark_column(int shown) {
@@ -299,7 +297,10 @@ void MarksTable::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------- the window
 
 TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
-    : formkit::Form(parent), sources_(std::move(sources)), doc_(std::make_unique<takeoff::Document>()) {
+    : formkit::Form(parent),
+      sources_(std::move(sources)),
+      doc_(std::make_unique<takeoff::Document>()),
+      recovery_(s8(app_data_folder()), std::chrono::milliseconds(recovery_delay)) {
     setObjectName("takeoff");
     setWindowTitle(title);
     set_design_size(design_w, design_h);
@@ -356,7 +357,9 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
 
     recovery_timer_ = new QTimer(this);
     recovery_timer_->setSingleShot(true);
-    formkit::on_timer(recovery_timer_, [this] { write_recovery(); });
+    formkit::on_timer(recovery_timer_, [this] {
+        if (modified()) recovery_.flush(project_to_save());
+    });
 
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (showing_ || !item) return;
@@ -416,6 +419,7 @@ static takeoff::Project fresh_project() {
 void TakeoffWindow::start(takeoff::Project project, const QString& path, bool saved) {
     if (project.floors.empty() && path.isEmpty()) project = fresh_project();
     path_ = path;
+    recovery_.set_project_path(s8(path_));
     discarded_ = false;
     // A recovered project differs from its file until it is saved.
     recovered_ = !saved;
@@ -464,6 +468,11 @@ void TakeoffWindow::changed(const takeoff::Changed& what) {
         show_totals();
         break;
     case K::Rows:
+        // In place: the cell being typed may be the one that made the row.
+        if (what.floor == floor_ && what.member == member_) show_rows(std::max(0, what.row));
+        show_totals();
+        show_tree();
+        break;
     case K::Member:
         if (what.floor == floor_ && what.member == member_) show_member();
         else show_totals();
@@ -480,7 +489,7 @@ void TakeoffWindow::changed(const takeoff::Changed& what) {
     show_summary();
     caption();
     if (on_change) on_change();
-    if (!recovery_timer_->isActive()) recovery_timer_->start(recovery_delay);
+    recover_soon();
 }
 
 void TakeoffWindow::undo() {
@@ -643,6 +652,16 @@ void TakeoffWindow::show_member() {
     }
     --showing_;
     show_totals();
+    show_shape();
+}
+
+void TakeoffWindow::show_rows(int from) {
+    if (floor_ < 0 || member_ < 0) return;
+    const int count = static_cast<int>(project().floors[floor_].members[member_].marks.size());
+    ++showing_;
+    marks_->setRowCount(count + 1);
+    --showing_;
+    for (int r = from; r <= count; ++r) show_row(r);
     show_shape();
 }
 
@@ -1107,58 +1126,43 @@ void TakeoffWindow::save_csv() {
 
 // ---------------------------------------------------------------- the project file
 
-QString TakeoffWindow::recovery_path(const QString& path) {
-    if (path.isEmpty()) return recovery_folder() + "/مشروع جديد" + suffix + ".recovery";
-    return path + ".recovery";
+QString TakeoffWindow::app_data_folder() {
+    return app_data.isEmpty() ? u(project_file::default_app_data_folder()) : app_data;
 }
 
-namespace {
-// The recovery copies written and not yet removed, for the next start.
-void note_recovery(const QString& file, bool add) {
-    const auto store = formkit::settings();
-    QStringList list = store->value("takeoff/recovery").toStringList();
-    list.removeAll(file);
-    if (add) list << file;
-    store->setValue("takeoff/recovery", list);
-}
-}  // namespace
-
-void TakeoffWindow::write_recovery() {
-    if (!modified()) return;
-    const QString file = recovery_path(path_);
+takeoff::Project TakeoffWindow::project_to_save() const {
     takeoff::Project p = project();
     if (held_pieces) p.cutting_pieces = held_pieces();
-    if (project_file::save(p, s8(file)).ok) {
-        recovery_written_ = file;
-        note_recovery(file, true);
-    }
+    return p;
 }
 
-void TakeoffWindow::remove_recovery() {
-    recovery_timer_->stop();
-    if (recovery_written_.isEmpty()) return;
-    QFile::remove(recovery_written_);
-    note_recovery(recovery_written_, false);
-    recovery_written_.clear();
+// The copy is written at most every few seconds; a change that came sooner
+// is written when the timer runs out.
+void TakeoffWindow::recover_soon() {
+    if (!modified()) return;
+    recovery_.changed(project_to_save());
+    if (recovery_.due() && !recovery_timer_->isActive()) recovery_timer_->start(recovery_delay);
 }
 
 bool TakeoffWindow::write_to(const QString& path) {
-    if (is_record_file(path)) {
-        formkit::warn(this, "لا يحفظ المشروع مكان ملف البلاطات : اختر اسماً آخر", title);
+    const std::string refused = project_file::refused_name(s8(path));
+    if (!refused.empty() || is_record_file(path)) {
+        formkit::warn(this, refused.empty() ? QString("لا يحفظ المشروع مكان ملف البلاطات : اختر اسماً آخر") : u(refused),
+                      title);
         return false;
     }
-    takeoff::Project p = project();
-    if (held_pieces) p.cutting_pieces = held_pieces();
-    const project_file::Saved saved = project_file::save(p, s8(path));
+    const takeoff::Project p = project_to_save();
+    const project_file::Saved saved = project_file::save(s8(path), p);
     if (!saved.ok) {
-        formkit::warn(this, "تعذر حفظ المشروع فى الملف " + QFileInfo(path).fileName() + " : " + u(saved.why) +
+        formkit::warn(this, "تعذر حفظ المشروع فى الملف " + QFileInfo(path).fileName() + " : " + u(saved.error) +
                                 "\nالملف كما كان",
                       title);
         return false;
     }
-    if (held_pieces) doc_->set_cutting_pieces(p.cutting_pieces);
-    remove_recovery();
+    recovery_timer_->stop();
+    recovery_.clear();
     path_ = path;
+    recovery_.set_project_path(s8(path_));
     doc_->mark_saved();
     recovered_ = false;
     caption();
@@ -1208,7 +1212,7 @@ bool TakeoffWindow::may_close() {
 
 bool TakeoffWindow::new_project() {
     if (!may_close()) return false;
-    remove_recovery();
+    recovery_.clear();
     start(fresh_project(), QString(), true);
     if (on_file) on_file(QString());
     return true;
@@ -1229,18 +1233,17 @@ bool TakeoffWindow::open_file(const QString& path) {
     project_file::Loaded loaded = project_file::load(s8(path));
     if (!loaded.ok) {
         discarded_ = false;
-        formkit::warn(this, "لم يفتح المشروع " + QFileInfo(path).fileName() + " : " + u(loaded.why), title);
+        formkit::warn(this, "لم يفتح المشروع " + QFileInfo(path).fileName() + " : " + u(loaded.error), title);
         return false;
     }
-    remove_recovery();
+    recovery_.clear();
     start(std::move(loaded.project), path, true);
     if (on_file) on_file(path_);
     return true;
 }
 
-void TakeoffWindow::take_recovered(takeoff::Project project, const QString& path, const QString& copy) {
+void TakeoffWindow::take_recovered(takeoff::Project project, const QString& path) {
     start(std::move(project), path, false);
-    recovery_written_ = copy;  // removed once the project is saved
 }
 
 void TakeoffWindow::closeEvent(QCloseEvent* e) {
@@ -1249,7 +1252,8 @@ void TakeoffWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     // Dropped by the user: the recovery copy goes too.
-    remove_recovery();
+    recovery_timer_->stop();
+    recovery_.clear();
     formkit::Form::closeEvent(e);
 }
 

@@ -10,17 +10,7 @@
 #include "form.h"
 #include "record_snapshot.h"
 #include "takeoff.h"
-#if __has_include("project_file.h")
 #include "project_file.h"
-#else
-// TEMPORARY until the project file lands.
-namespace project_file {
-struct Saved { bool ok = false; std::string why; };
-struct Loaded { bool ok = false; std::string why; takeoff::Project project; };
-inline Saved save(const takeoff::Project&, const std::string&) { return {false, "x"}; }
-inline Loaded load(const std::string&) { return {}; }
-}
-#endif
 
 #include <QString>
 #include <QTableWidget>
@@ -86,8 +76,8 @@ public:
     bool save();
     bool save_as();
     // Takes a recovered project in: unsaved, to be saved to `path` (empty:
-    // a new file); its recovery copy `copy` goes once it is saved.
-    void take_recovered(takeoff::Project project, const QString& path, const QString& copy);
+    // a new file); its recovery copy goes once it is saved.
+    void take_recovered(takeoff::Project project, const QString& path);
     // Save / discard / cancel when there are unsaved changes; true to go on.
     bool may_close();
 
@@ -119,10 +109,8 @@ public:
     std::function<std::vector<cutting::Piece>()> held_pieces;
     std::function<void(std::vector<cutting::Piece>)> hold_pieces;
 
-    // The recovery copy of a project file (of a new project: in the
-    // settings folder).
-    static QString recovery_path(const QString& path);
-    void write_recovery();
+    // The folder of the recovery copy of a project never saved.
+    static QString app_data_folder();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -136,6 +124,7 @@ private:
     void show_tree();
     void show_member();
     void show_row(int row);
+    void show_rows(int from);  // the rows from `from` on, the count as it is now
     void show_totals();
     void show_summary();
     void show_settings();
@@ -149,7 +138,8 @@ private:
     void setting_changed(int which);
     void laps_typed(QTableWidgetItem* item);
     void add_marks_member(takeoff::MemberType type, const QString& name, std::vector<takeoff::Mark> marks);
-    void remove_recovery();
+    void recover_soon();
+    takeoff::Project project_to_save() const;
 
     Sources sources_;
     std::unique_ptr<takeoff::Document> doc_;
@@ -159,7 +149,7 @@ private:
     int floor_ = -1, member_ = -1;
     int showing_ = 0;            // the program is writing the views
     bool following_ = false;     // an undo or redo: the choice follows the change
-    QString recovery_written_;
+    project_file::Recovery recovery_;
 
     QTreeWidget* tree_ = nullptr;
     QTabWidget* tabs_ = nullptr;
@@ -187,8 +177,10 @@ void set_record_chooser(RecordChooser f);
 // A name asked for (a floor, a member): empty when cancelled.
 using NameQuestion = std::function<QString(QWidget* parent, const QString& prompt, const QString& suggested)>;
 void set_name_question(NameQuestion f);
-// How long after a change the recovery copy is written.
+// How long after a change the recovery copy is written, and where the copy
+// of a project never saved goes (empty: the user's app-data folder).
 void set_recovery_delay(int ms);
+void set_app_data_folder(const QString& folder);
 }  // namespace takeoff_window
 
 }  // namespace vardel

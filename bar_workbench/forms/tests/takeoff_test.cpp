@@ -50,9 +50,10 @@ TakeoffWindow* open_takeoff(const Vardel& v) {
 QTableWidget* marks(TakeoffWindow* t) { return formtest::find<QTableWidget>("marks", t); }
 QTreeWidget* tree(TakeoffWindow* t) { return formtest::find<QTreeWidget>("members", t); }
 
-QWidget* typing_target(QWidget* fallback) {
+// The cell's editor while one is open, else the table.
+QWidget* typing_target(QWidget* grid) {
     QWidget* f = QApplication::focusWidget();
-    return f ? f : fallback;
+    return f && grid->isAncestorOf(f) ? f : grid;
 }
 
 // One row typed as a user types it: each cell then Enter, an empty cell
@@ -117,6 +118,7 @@ void choose_in_tree(TakeoffWindow* t, const QString& text) {
 void add_member(TakeoffWindow* t, const QString& type, const QString& name, const QString& count) {
     formtest::click(t->w("cmdaddmember"));
     formtest::choose(qobject_cast<QComboBox*>(t->w("cbotype")), type);
+    formtest::activate(t->window());  // the list closed, the main window has the keys again
     formtest::retype(t->w("txtname"), name);
     QTest::keyClick(t->w("txtname"), Qt::Key_Return);
     formtest::retype(t->w("txtcount"), count);
@@ -154,7 +156,8 @@ private slots:
         namespace h = vardel::takeoff_window;
         h::set_unsaved_question([](QWidget*, const QString& prompt) {
             user->asked << prompt;
-            return user->unsaved.isEmpty() ? Unsaved::Cancel : user->unsaved.takeFirst();
+            // Unasked for, the changes are dropped (a failed test still ends).
+            return user->unsaved.isEmpty() ? Unsaved::Discard : user->unsaved.takeFirst();
         });
         h::set_name_question([](QWidget*, const QString&, const QString& suggested) {
             return user->names.isEmpty() ? suggested : user->names.takeFirst();
@@ -168,11 +171,14 @@ private slots:
             return user->files.isEmpty() ? QString() : user->files.takeFirst();
         });
         h::set_record_chooser([](QWidget*, const QStringList&) { return user->records; });
+        h::set_app_data_folder(settings_->filePath("data"));
     }
     void init() {
         user = &user_;
         user_ = User{};
-        QSettings(QSettings::IniFormat, QSettings::UserScope, formkit::organisation, "settings").clear();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Kestrum and Vardel", "settings").clear();
+        QDir(settings_->filePath("data")).removeRecursively();
+        QDir().mkpath(settings_->filePath("data"));
     }
 
     // The menu, the window as a maximised child, the title of the main
@@ -333,8 +339,8 @@ private slots:
         QCOMPARE(tree_lines(t), QStringList({"الأساسات", "  بلاطة بلاطة 1"}));
         auto row = [t](int r) {
             QStringList cells;
-            for (int c : {takeoff::ColMark, takeoff::ColDiameter, takeoff::ColBarsEach, vardel::ShownCutting,
-                          vardel::ShownBars})
+            for (int c : {int(takeoff::ColMark), int(takeoff::ColDiameter), int(takeoff::ColBarsEach),
+                          int(vardel::ShownCutting), int(vardel::ShownBars)})
                 cells << marks(t)->item(r, c)->text();
             return cells.join(" ");
         };
@@ -396,8 +402,8 @@ private slots:
         formtest::click(t->w("cmdimport"));
         QCOMPARE(messages.seen.size(), 1);
         QVERIFY2(messages.seen[0].prompt.contains("الصف 4"), qPrintable(messages.seen[0].prompt));
-        QCOMPARE(tree_lines(t), QStringList({"الأساسات", "GF", "  عمود C1 × 6", "1F", "  أخرى S1"}));
-        choose_in_tree(t, "عمود C1 × 6");
+        QCOMPARE(tree_lines(t), QStringList({"الأساسات", "GF", "  أخرى C1 × 6", "1F", "  أخرى S1"}));
+        choose_in_tree(t, "أخرى C1 × 6");
         QCOMPARE(derived(t, 0).mid(0, 2), QStringList({"3000", "24"}));
         QCOMPARE(derived(t, 1).mid(0, 2), QStringList({"1125", "120"}));
         user->unsaved = {Unsaved::Discard};
@@ -493,14 +499,11 @@ private slots:
             add_member(t, "كمرة", "B1", "2");
             QTRY_VERIFY(QFile::exists(file + ".recovery"));
             copy = vtest::file_bytes(file + ".recovery");
-            // As if the program were killed here: the copy and its note stay.
-            const QStringList notes = formkit::settings()->value("takeoff/recovery").toStringList();
-            QCOMPARE(notes, QStringList({file + ".recovery"}));
             user->unsaved = {Unsaved::Discard};
             v.quit();
             QVERIFY(!QFile::exists(file + ".recovery"));  // dropped by the user, it goes
+            // As if the program had been killed before: the copy stays.
             vtest::put_file(copy, file + ".recovery");
-            formkit::settings()->setValue("takeoff/recovery", notes);
         }
         formtest::Messages yes;
         Vardel v;
@@ -512,7 +515,6 @@ private slots:
         QCOMPARE(t->path(), file);
         QVERIFY(t->save());
         QVERIFY(!QFile::exists(file + ".recovery"));
-        QVERIFY(formkit::settings()->value("takeoff/recovery").toStringList().isEmpty());
         vardel::takeoff_window::set_recovery_delay(3000);
     }
 

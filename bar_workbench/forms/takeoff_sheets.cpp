@@ -25,10 +25,9 @@ const csv::Row schedule_headings = {
     "العضو", "العلامة", "القطر ( مم )", "الشكل", "A", "B", "C", "D", "E", "العدد ( أعضاء × أسياخ )",
     "طول القطع ( مم )", "الطول الكلى ( م )", "كجم / م", "الوزن ( كجم )", "ملاحظات"};
 
+// The count of identical members stands in the count column.
 std::string member_title(const takeoff::Member& m) {
-    std::string t = m.name.empty() ? takeoff::type_name(m.type) : m.name + " ( " + takeoff::type_name(m.type) + " )";
-    if (m.count != 1) t += " × " + std::to_string(m.count);
-    return t;
+    return m.name.empty() ? takeoff::type_name(m.type) : takeoff::type_name(m.type) + " " + m.name;
 }
 
 std::string diameter_heading(int d) { return "قطر " + std::to_string(d) + " ( كجم )"; }
@@ -85,7 +84,7 @@ std::vector<csv::Row> schedule_rows(const takeoff::Project& p, int floor) {
         double kg = 0;
         for (const auto& [d, mass] : takeoff::member_totals(m, p.settings)) kg += mass;
         csv::Row total(schedule_headings.size());
-        total[1] = "مجموع " + (m.name.empty() ? takeoff::type_name(m.type) : m.name);
+        total[0] = "مجموع " + (m.name.empty() ? takeoff::type_name(m.type) : m.name);
         total[13] = fixed(kg, 2);
         rows.push_back(std::move(total));
     }
@@ -162,7 +161,7 @@ sheets::Document project_sheets(const takeoff::Project& p) {
         sheets::Table t = table_of(schedule_rows(p, static_cast<int>(f)),
                                    "جدول تفريد الحديد - " + u(p.floors[f].name), true);
         // Member and remarks take the room; A to E are short numbers.
-        t.widths = {2.2, 1.1, 0.9, 0.8, 0.9, 0.9, 0.9, 0.9, 0.9, 1.4, 1.1, 1.1, 0.9, 1.1, 1.9};
+        t.widths = {2.0, 0.9, 0.8, 0.7, 0.75, 0.75, 0.75, 0.75, 0.75, 1.2, 1.0, 1.1, 1.05, 1.2, 1.6};
         doc.tables.push_back(std::move(t));
     }
     doc.tables.push_back(table_of(summary_rows(p), "ملخص المشروع : الأدوار × الأقطار", true));

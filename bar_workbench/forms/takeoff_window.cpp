@@ -1,6 +1,7 @@
 #include "takeoff_window.h"
 
 #include "beam_form.h"
+#include "caption_fit.h"
 #include "csv.h"
 #include "cutting_list.h"
 #include "events.h"
@@ -305,6 +306,8 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     setWindowTitle(title);
     set_design_size(design_w, design_h);
     build(table());
+    // The faces found for Times New Roman are wider on some systems.
+    fit_captions(this);
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("members");

@@ -536,7 +536,8 @@ private slots:
         QCOMPARE(doc.tables[0].columns.size(), 15);
         // F1's two marks, its subtotal; NC1's mark and subtotal; the floor's total.
         QCOMPARE(doc.tables[0].rows.size(), std::size_t(6));
-        QCOMPARE(doc.tables[0].rows[2][1], QString("مجموع F1"));
+        QCOMPARE(doc.tables[0].rows[2][0], QString("مجموع F1"));
+        QCOMPARE(doc.tables[0].rows[0][0], QString("قاعدة F1"));
         QCOMPARE(doc.tables[0].rows[2][13], QString("81.07"));
         QCOMPARE(doc.tables[0].rows[0][9], QString("4 × 6"));
         const QString pdf = QDir::current().filePath("schedule.pdf");

@@ -34,11 +34,7 @@ SteelWindow::SteelWindow(QWidget* parent)
       area_(new QMdiArea(this)),
       slab_(area_, [] { return new SlabForm(); }),
       beam_(area_, [] { return new BeamForm(); }),
-      summary_([this] { return new SteelSummaryDialog(summary_records_, this); }),
-      cutting_([this] {
-          return new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
-                                       [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
-      }) {
+      summary_([this] { return new SteelSummaryDialog(summary_records_, this); }) {
     setObjectName("Steel");
     setWindowTitle("الأطوال والأوزان المطلوبة فى المنشآت الخرسانية");
     setWindowIcon(steel_window_icon());
@@ -177,12 +173,19 @@ void SteelWindow::mnupdf_click() {
     if (auto doc = calculation_sheet(form)) sheets::save_pdf(this, *doc, sheet_file_name(form));
 }
 
-// The list keeps what was added to it while it stays open.
-void SteelWindow::mnucutting_click() { cutting_.show(); }
+CuttingListDialog* SteelWindow::cutting_list() {
+    if (!cutting_)
+        cutting_ = new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
+                                         [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
+    return cutting_;
+}
+
+// The list keeps what was added to it while Vardel runs.
+void SteelWindow::mnucutting_click() { cutting_list()->bring_up(); }
 
 void SteelWindow::closeEvent(QCloseEvent* e) {
     summary_.close();
-    cutting_.close();
+    delete cutting_.data();
     area_->closeAllSubWindows();
     QMainWindow::closeEvent(e);
 }

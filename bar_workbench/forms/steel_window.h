@@ -7,6 +7,7 @@
 #include "windows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <vector>
 
@@ -16,6 +17,7 @@ class QToolBar;
 
 namespace vardel {
 
+class CuttingListDialog;
 class ImageList;
 
 class SteelWindow : public QMainWindow {
@@ -39,6 +41,9 @@ public:
     void mnupdf_click();
     QWidget* front_form() const;
     void mnucutting_click();  // the cutting list, or the open one brought to the front
+    // The cutting list, made once a run and kept while hidden, so that what
+    // was gathered in it stays.
+    CuttingListDialog* cutting_list();
 
 protected:
     // The child forms close first: the slab form writes back its record.
@@ -49,7 +54,7 @@ private:
     formkit::Child slab_;
     formkit::Child beam_;
     formkit::DialogSlot summary_;
-    formkit::DialogSlot cutting_;
+    QPointer<CuttingListDialog> cutting_;
     std::vector<slabfile::Record> summary_records_;  // what the next steel table counts
 };
 

@@ -808,6 +808,13 @@ std::string utf8_diameter(int d) { return "\xC3\x98" + std::to_string(d); }  // 
 
 // ---- public ----
 
+std::vector<Stock> stocks_of(const Settings& settings) {
+    if (!settings.stocks.empty()) return settings.stocks;
+    Stock s;
+    s.length = settings.stock;
+    return {s};
+}
+
 Split split(mm length, mm stock, mm lap) {
     Split s;
     s.length = length;
@@ -946,6 +953,8 @@ Result run(const std::vector<Piece>& pieces, const Settings& settings, const Con
             std::sort(pat.cuts.begin(), pat.cuts.end(), std::greater<>());
             const mm left = settings.stock - used;
             pat.offcut = std::max<mm>(0, left - static_cast<mm>(cuts) * settings.kerf);
+            pat.stock_length = settings.stock;
+            if (pat.offcut < settings.keep_offcut) dp.scrap += pat.offcut * bars;
             dp.cut_loss += (left - pat.offcut) * bars;
             dp.bars += bars;
             if (pat.offcut > 0 && pat.offcut >= settings.keep_offcut) kept[pat.offcut] += bars;
@@ -963,6 +972,8 @@ Result run(const std::vector<Piece>& pieces, const Settings& settings, const Con
                 dp.offcuts_kept.push_back(len);
         }
         dp.bought = dp.bars * settings.stock;
+        dp.scrap += dp.cut_loss;
+        if (dp.bars > 0) dp.bought_by_stock.push_back({settings.stock, dp.bars});
         dp.waste = dp.bought - dp.piece_length - dp.kept_length;
         dp.proven = dp.bars == dp.lower_bound;
         dp.mass_kg = static_cast<double>(dp.bought) / 1000.0 * slab_unit_weight(dia / 10.0, slab_divisor);

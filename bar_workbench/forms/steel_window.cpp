@@ -41,12 +41,6 @@ SteelWindow::SteelWindow(QWidget* parent)
       slab_(area_, [] { return new SlabForm(); }),
       beam_(area_, [] { return new BeamForm(); }),
       summary_([this] { return new SteelSummaryDialog(summary_records_, this); }),
-      cutting_([this] {
-          auto* dialog = new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
-                                               [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
-          wire_cutting_list(dialog);
-          return dialog;
-      }),
       takeoff_(area_, [this] { return new TakeoffWindow({[this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
                                                          [this] { return qobject_cast<const BeamForm*>(beam_.form()); }}); }) {
     setObjectName("Steel");
@@ -219,8 +213,17 @@ void SteelWindow::mnupdf_click() {
     if (auto doc = calculation_sheet(form)) sheets::save_pdf(this, *doc, sheet_file_name(form));
 }
 
-// The list keeps what was added to it while it stays open.
-void SteelWindow::mnucutting_click() { cutting_.show(); }
+CuttingListDialog* SteelWindow::cutting_list() {
+    if (!cutting_) {
+        cutting_ = new CuttingListDialog([this] { return records_as_seen(qobject_cast<SlabForm*>(slab_.form())); },
+                                         [this] { return qobject_cast<const BeamForm*>(beam_.form()); }, this);
+        wire_cutting_list(cutting_);
+    }
+    return cutting_;
+}
+
+// The list keeps what was added to it while Vardel runs.
+void SteelWindow::mnucutting_click() { cutting_list()->bring_up(); }
 
 void SteelWindow::closeEvent(QCloseEvent* e) {
     // Unsaved changes of the project are asked about before anything closes.
@@ -230,7 +233,7 @@ void SteelWindow::closeEvent(QCloseEvent* e) {
     }
     takeoff_.unload();
     summary_.close();
-    cutting_.close();
+    delete cutting_.data();
     area_->closeAllSubWindows();
     QMainWindow::closeEvent(e);
 }
@@ -245,10 +248,10 @@ TakeoffWindow* SteelWindow::load_takeoff() {
     t->on_file = [this](const QString& path) {
         if (!path.isEmpty()) remember_project(path);
     };
-    wire_cutting_list(qobject_cast<CuttingListDialog*>(cutting_.dialog()));
+    wire_cutting_list(cutting_);
     connect(t, &QObject::destroyed, this, [this] {
         project_opened(false);
-        wire_cutting_list(qobject_cast<CuttingListDialog*>(cutting_.dialog()));
+        if (cutting_) cutting_->set_project_source({});
     });
     project_opened(true);
     return t;
@@ -355,11 +358,31 @@ void SteelWindow::offer_recovery() {
 }
 
 // The cutting list and the open project: the project's marks as a source of
-// pieces, and the pieces the list holds saved with the project.
+// pieces, the pieces the list holds saved with the project and put back
+// when one is opened. A list made after the project opened gets its pieces.
 void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
     TakeoffWindow* t = takeoff_window();
-    (void)dialog;
-    if (!t) return;
+    if (!dialog || !t) return;
+    QPointer<TakeoffWindow> window = t;
+    dialog->set_project_source(
+        {[window] {
+             std::vector<QString> names;
+             if (window)
+                 for (const takeoff::Floor& f : window->project().floors) names.push_back(QString::fromStdString(f.name));
+             return names;
+         },
+         [window](const std::vector<int>& floors) {
+             return window ? takeoff::cut_pieces(window->project(), floors) : std::vector<cutting::Piece>{};
+         }});
+    QPointer<CuttingListDialog> list = dialog;
+    if (!t->project().cutting_pieces.empty()) dialog->hold_pieces(t->project().cutting_pieces);
+    t->held_pieces = [list, window] {
+        if (list) return list->held_pieces();
+        return window ? window->project().cutting_pieces : std::vector<cutting::Piece>{};
+    };
+    t->hold_pieces = [list](std::vector<cutting::Piece> pieces) {
+        if (list) list->hold_pieces(std::move(pieces));
+    };
 }
 
 SteelWindow* start_up() {

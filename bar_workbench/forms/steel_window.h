@@ -44,6 +44,9 @@ public:
     void mnupdf_click();
     QWidget* front_form() const;
     void mnucutting_click();  // the cutting list, or the open one brought to the front
+    // The cutting list, made once a run and kept while hidden, so that what
+    // was gathered in it stays.
+    CuttingListDialog* cutting_list();
 
     // The project menu: the takeoff window is the open project.
     formkit::Child& takeoff() { return takeoff_; }
@@ -73,7 +76,7 @@ private:
     formkit::Child slab_;
     formkit::Child beam_;
     formkit::DialogSlot summary_;
-    formkit::DialogSlot cutting_;
+    QPointer<CuttingListDialog> cutting_;
     formkit::Child takeoff_;
     QMenu* project_menu_ = nullptr;
     std::vector<QAction*> recent_;

@@ -155,10 +155,7 @@ SteelWindow::SteelWindow(QWidget* parent)
     resize(formkit::px(11880), formkit::px(8310));
 }
 
-SteelWindow::~SteelWindow() {
-    // The project window goes with the others; nothing of this one is left to tell.
-    if (TakeoffWindow* t = takeoff_window()) t->disconnect(this);
-}
+SteelWindow::~SteelWindow() = default;
 
 void SteelWindow::load() {
     slab_.unload();
@@ -249,10 +246,11 @@ TakeoffWindow* SteelWindow::load_takeoff() {
         if (!path.isEmpty()) remember_project(path);
     };
     wire_cutting_list(cutting_);
-    connect(t, &QObject::destroyed, this, [this] {
+    // Closed, the project is no source of pieces any more.
+    t->on_close = [this] {
         project_opened(false);
         if (cutting_) cutting_->set_project_source({});
-    });
+    };
     project_opened(true);
     return t;
 }

@@ -1258,6 +1258,7 @@ void TakeoffWindow::closeEvent(QCloseEvent* e) {
     recovery_timer_->stop();
     recovery_.clear();
     formkit::Form::closeEvent(e);
+    if (on_close) on_close();
 }
 
 // ---------------------------------------------------------------- size

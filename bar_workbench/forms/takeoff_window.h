@@ -106,6 +106,7 @@ public:
     // before it is saved (what else goes into the file).
     std::function<void(const QString& path)> on_file;
     std::function<void()> on_change;
+    std::function<void()> on_close;  // the project is closed (the window goes)
     std::function<std::vector<cutting::Piece>()> held_pieces;
     std::function<void(std::vector<cutting::Piece>)> hold_pieces;
 

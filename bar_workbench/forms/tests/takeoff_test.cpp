@@ -5,6 +5,7 @@
 // recovery copy of a run that did not end well.
 #include "vardel_test_support.h"
 
+#include "cutting_list.h"
 #include "output.h"
 #include "reports.h"
 #include "takeoff_sheets.h"
@@ -516,6 +517,52 @@ private slots:
         QVERIFY(t->save());
         QVERIFY(!QFile::exists(file + ".recovery"));
         vardel::takeoff_window::set_recovery_delay(3000);
+    }
+
+    // The cutting list takes the floors chosen from the open project; what
+    // it holds is saved with the project and back when it is opened.
+    void theCuttingListFromTheProject() {
+        formtest::InTempDir dir;
+        const QString file = QDir::current().filePath("c.vardel");
+        std::vector<cutting::Piece> held;
+        vardel::cutting_list::set_floor_chooser(
+            [](QWidget*, const std::vector<QString>& floors) -> std::optional<std::vector<int>> {
+                if (floors.size() != 2 || floors[1] != "الدور الأرضى") return std::nullopt;
+                return std::vector<int>{1};
+            });
+        {
+            Vardel v;
+            vtest::choose_menu(v, "mnureports", "mnucutting");
+            auto* list = qobject_cast<vardel::CuttingListDialog*>(vtest::open_dialog("cuttinglist"));
+            QVERIFY(list);
+            QVERIFY(!list->button("cmdproject")->isEnabled());  // no project open
+            TakeoffWindow* t = open_takeoff(v);
+            type_building(t);
+            QVERIFY(list->button("cmdproject")->isEnabled());
+            formtest::click(list->button("cmdproject"));
+            held = list->held_pieces();
+            QCOMPARE(held.size(), std::size_t(4));  // C1's two marks, B1's, S1's
+            QCOMPARE(held[0].source, std::string("الدور الأرضى / C1 / 4"));
+            QCOMPARE(held[0].count, 16LL);
+            QCOMPARE(held[0].length, 3500LL);
+            user->files = {file};
+            QVERIFY(t->save());
+            t->parentWidget()->close();
+            QVERIFY(!list->button("cmdproject")->isEnabled());
+            list->hold_pieces({});
+        }
+        Vardel v;
+        vtest::choose_menu(v, "mnuproject", "mnurecent(0)");
+        vtest::choose_menu(v, "mnureports", "mnucutting");
+        auto* list = qobject_cast<vardel::CuttingListDialog*>(vtest::open_dialog("cuttinglist"));
+        QVERIFY(list);
+        const std::vector<cutting::Piece> back = list->held_pieces();
+        QCOMPARE(back.size(), held.size());
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            QCOMPARE(back[i].source, held[i].source);
+            QCOMPARE(back[i].count, held[i].count);
+        }
+        vardel::cutting_list::set_floor_chooser({});
     }
 
     // The sheets: every floor's schedule and the summary, the project's

@@ -3,7 +3,7 @@
 #include "numtext.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace vardel::takeoff_sheets {
 
@@ -12,11 +12,12 @@ namespace {
 QString u(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 
+// The period whatever the locale the program was started in.
 std::string fixed(double v, int decimals) {
     if (!std::isfinite(v)) return {};
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string t = buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+    std::string t(buf, end);
     if (t == "-0.00" || t == "-0.000" || t == "-0") t.erase(0, 1);
     return t;
 }

@@ -4,6 +4,7 @@
 #include "numtext.h"
 #include "shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -50,6 +51,16 @@ Encoding encoding_of(std::string_view& bytes) {
     if (starts("\xEF\xBB\xBF")) { bytes.remove_prefix(3); return Encoding::Utf8; }
     if (starts("\xFF\xFE")) { bytes.remove_prefix(2); return Encoding::Utf16LE; }
     if (starts("\xFE\xFF")) { bytes.remove_prefix(2); return Encoding::Utf16BE; }
+    // UTF-16 that lost its mark: a zero in one half of most pairs and none
+    // in the other (digits and Latin letters have a zero high byte).
+    {
+        const std::size_t pairs = std::min<std::size_t>(bytes.size(), 512) / 2;
+        std::size_t zero[2] = {0, 0};
+        for (std::size_t k = 0; k < pairs; ++k)
+            for (int h = 0; h < 2; ++h) zero[h] += bytes[2 * k + static_cast<std::size_t>(h)] == '\0';
+        if (pairs >= 2 && zero[0] == 0 && zero[1] * 2 >= pairs) return Encoding::Utf16LE;
+        if (pairs >= 2 && zero[1] == 0 && zero[0] * 2 >= pairs) return Encoding::Utf16BE;
+    }
     bool decided = false;
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t c = 0;
@@ -140,30 +151,38 @@ private:
 
 bool blank_char(char32_t c) { return c == ' ' || c == '\t'; }
 
-// The separator, from the first line with something other than blanks,
-// quotes and separators in it.
+// The separator: of tab, semicolon and comma, the one that splits the first
+// line of three fields or more into the most; a title above the heading has
+// fewer and is passed over. Lines with nothing but blanks, quotes and
+// separators do not count; after ten lines, the most fields seen.
 char32_t separator_of(Decoder d) {
     constexpr char32_t candidates[] = {';', '\t', ','};  // the order of ties
     std::array<long long, 3> count{};
+    long long most = 0;
+    char32_t best = ',';
     bool in_quotes = false, content = false;
-    while (!d.done()) {
+    int lines = 0;
+    auto line_end = [&] {
+        if (content) {
+            ++lines;
+            for (int k = 0; k < 3; ++k)
+                if (count[k] > most) { most = count[k]; best = candidates[k]; }
+        }
+        count = {};
+        content = false;
+    };
+    while (!d.done() && lines < 10 && most < 2) {
         const char32_t c = d.next();
         if (c == '"') { in_quotes = !in_quotes; continue; }
         if (in_quotes) { content = true; continue; }
-        if (c == '\r' || c == '\n') {
-            if (content) break;
-            count = {};
-            continue;
-        }
+        if (c == '\r' || c == '\n') { line_end(); continue; }
         bool sep = false;
         for (int k = 0; k < 3; ++k)
             if (c == candidates[k]) { ++count[k]; sep = true; }
         if (!sep && c != ' ') content = true;
     }
-    int best = 2;
-    for (int k = 1; k >= 0; --k)
-        if (count[k] >= count[best]) best = k;
-    return candidates[best];
+    line_end();
+    return best;
 }
 
 // One row of a text file. Fields are reused from row to row, so a long file
@@ -227,11 +246,13 @@ private:
     std::string* start(TextRow& row) {
         if (row.n >= most_fields) {
             overflow_.clear();
+            chars_ = 0;
             return &overflow_;
         }
         if (row.n == row.fields.size()) row.fields.emplace_back();
         std::string* f = &row.fields[row.n++];
         f->clear();
+        chars_ = 0;
         return f;
     }
     void end(TextRow& row) {
@@ -239,16 +260,18 @@ private:
             row.problem = "حقول زائدة: أكثر من 256 حقلاً في الصف.";
     }
     void add(TextRow& row, std::string& field, char32_t c) {
-        if (field.size() >= longest_field) {
+        if (chars_ >= longest_field) {
             if (!row.problem) row.problem = "حقل أطول من 4096 حرفاً.";
             return;
         }
+        ++chars_;
         append_utf8(field, c);
     }
 
     Decoder d_;
     char32_t sep_;
     long long line_ = 1;
+    std::size_t chars_ = 0;  // in the field being read
     std::string overflow_;
 };
 
@@ -268,9 +291,10 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-// A heading's text reduced to what names it: no blanks, dots, colons,
-// dashes, tatweel or vowel marks; alef forms as alef, ى as ي, ة as ه; ASCII
-// in lower case; Ø, Φ and ⌀ as ø. What stands in brackets goes to `unit`.
+// A heading's text reduced to what names it: no blanks or line breaks,
+// dots, colons, dashes, tatweel or vowel marks; alef forms as alef, ى as ي,
+// ة as ه; ASCII in lower case; Ø, Φ and ⌀ as ø. What stands in brackets
+// goes to `unit`.
 std::string name_key(std::string_view text, std::string* unit = nullptr) {
     std::string out, in_brackets;
     int depth = 0;
@@ -281,8 +305,8 @@ std::string name_key(std::string_view text, std::string* unit = nullptr) {
         i += n;
         if (c == '(' || c == '[') { ++depth; continue; }
         if (c == ')' || c == ']') { depth = depth > 0 ? depth - 1 : 0; continue; }
-        if (c == ' ' || c == '\t' || c == 0xA0 || c == '.' || c == ':' || c == '-' || c == '_' || c == '*' ||
-            c == 0x0640 || (c >= 0x064B && c <= 0x0652))
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0 || c == '.' || c == ':' || c == '-' ||
+            c == '_' || c == '*' || c == 0x0640 || (c >= 0x064B && c <= 0x0652))
             continue;
         if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
         else if (c == 0x0623 || c == 0x0625 || c == 0x0622 || c == 0x0671) c = 0x0627;
@@ -302,13 +326,16 @@ const Alias column_names[] = {
     {Diameter, "diameter"}, {Diameter, "dia"}, {Diameter, "diam"}, {Diameter, "bar diameter"},
     {Diameter, "bar size"}, {Diameter, "size"}, {Diameter, "Ø"},
     {Length, "الطول"}, {Length, "طول"}, {Length, "طول القطع"}, {Length, "طول القص"}, {Length, "طول السيخ"},
+    {Length, "طول القطعة"},
     {Length, "length"}, {Length, "len"}, {Length, "l"}, {Length, "cut length"}, {Length, "cutting length"},
     {Length, "bar length"},
     {Count, "العدد"}, {Count, "عدد"}, {Count, "عدد الأسياخ"}, {Count, "عدد الأسياخ في العنصر"},
     {Count, "العدد في العنصر"}, {Count, "count"}, {Count, "qty"}, {Count, "quantity"}, {Count, "number"},
+    {Count, "الكمية"}, {Count, "كمية"}, {Count, "عدد القطع"}, {Count, "القطع"},
     {Count, "n"}, {Count, "nos"}, {Count, "no of bars"}, {Count, "number of bars"}, {Count, "bars"},
     {Count, "bars each"}, {Count, "bars in each"}, {Count, "no in each"},
     {Mark, "العلامة"}, {Mark, "علامة"}, {Mark, "علامة السيخ"}, {Mark, "mark"}, {Mark, "bar mark"},
+    {Mark, "المصدر / العلامة"}, {Mark, "المصدر"}, {Mark, "source"}, {Mark, "source / mark"},
     {Floor, "الدور"}, {Floor, "دور"}, {Floor, "الطابق"}, {Floor, "طابق"}, {Floor, "floor"}, {Floor, "level"},
     {Floor, "storey"}, {Floor, "story"},
     {Member, "العنصر"}, {Member, "عنصر"}, {Member, "member"}, {Member, "element"},
@@ -436,11 +463,13 @@ struct Rows {
                     pending.clear();  // titles above the heading
                     out.heading = true;
                     const std::string missing = missing_columns(l);
-                    if (missing.empty()) {
+                    std::size_t width = fields.size();
+                    while (width > 0 && blank(fields[width - 1])) --width;
+                    layout = l;
+                    if (fixed_places(l) && (width <= 4 || !missing.empty())) {
+                        stage = Stage::Fixed;  // as before: a mark may follow an unnamed fourth column
+                    } else if (missing.empty()) {
                         stage = Stage::Named;
-                        layout = l;
-                    } else if (fixed_places(l)) {
-                        stage = Stage::Fixed;
                     } else {
                         stage = Stage::Unusable;
                         unusable = "صف العناوين (الصف " + std::to_string(number) + ") لا يسمي عمود " + missing + ".";
@@ -480,7 +509,7 @@ struct Rows {
         if (stage == Stage::Unusable) { bad(number, unusable); return; }
         ScheduleRow r;
         r.row = number;
-        std::string why = stage == Stage::Named ? named(fields, r) : fixed(fields, r);
+        std::string why = stage == Stage::Named ? named(fields, r) : fixed(fields, layout.to_mm[Length], r);
         if (!why.empty()) { bad(number, std::move(why)); return; }
         if (each) each(std::move(r));
         else out.rows.push_back(std::move(r));
@@ -522,13 +551,13 @@ struct Rows {
     }
 
     // The fixed order: diameter, length, count, optional mark.
-    static std::string fixed(std::span<const std::string> fields, ScheduleRow& r) {
+    static std::string fixed(std::span<const std::string> fields, double length_to_mm, ScheduleRow& r) {
         std::size_t n = fields.size();
         while (n > 4 && blank(fields[n - 1])) --n;
         if (n < 3) return "ناقص: يلزم القطر وطول القطع والعدد.";
         if (n > 4) return "حقول زائدة: يقرأ القطر وطول القطع والعدد والعلامة فقط.";
         std::string why = diameter(fields[0], r);
-        if (why.empty()) why = length(fields[1], 1000, r);
+        if (why.empty()) why = length(fields[1], length_to_mm, r);
         if (why.empty()) why = whole("العدد", fields[2], r.count);
         if (why.empty() && n > 3) r.mark = trimmed(fields[3]);
         return why;
@@ -558,7 +587,9 @@ struct Rows {
             if (blank(f)) continue;
             const auto v = number(f);
             if (!v) return not_number(column_title[c], f);
-            if (!(*v >= 0) || !std::isfinite(*v)) return std::string("البعد ") + column_title[c] + " يجب ألا يكون سالبًا.";
+            const std::string dim = std::string("البعد ") + column_title[c];
+            if (!(*v >= 0)) return dim + " يجب ألا يكون سالبًا.";
+            if (!(*v * layout.to_mm[c] <= 1e6)) return dim + " أكبر من 1000 م.";
             r.dims_mm[static_cast<std::size_t>(k)] = *v * layout.to_mm[c];
             any_dim = any_dim || *v > 0;
         }
@@ -639,6 +670,11 @@ ReadSchedule read_schedule_cells(const std::vector<std::vector<std::string>>& ce
 
 Schedule read_schedule(std::string_view bytes) {
     Schedule s;
+    // Counted first, so the pieces take their room once: a growing vector
+    // would hold up to three times its size while it moves.
+    std::size_t good = 0;
+    read_schedule_rows(bytes, [&](ScheduleRow&&) { ++good; });
+    s.pieces.reserve(good);
     ReadSchedule r = read_schedule_rows(bytes, [&](ScheduleRow&& row) {
         Piece p;
         p.diameter_mm = row.diameter_mm;

@@ -9,11 +9,12 @@
 // dimensions A to E (mm). Other columns (total length, weight, remarks) are
 // left alone. A heading names the columns when it names at least two; it
 // needs the diameter, the count and the length or the shape code, else every
-// row after it is refused with the reason (a heading whose known names all
-// stand at their fixed places keeps the fixed order, as before). A single
+// row after it is refused with the reason. A heading of at most four columns
+// whose known names all stand at their fixed places keeps the fixed order,
+// as before ("القطر,الطول,العدد" with marks in the fourth field). A single
 // "D" names the diameter when no other dimension letter is named. A unit in
 // the heading ("الطول (مم)", "length mm", "A (m)") sets the column's unit.
-// Title rows of text before the heading are skipped; without a naming
+// Up to four title rows of text before the heading are skipped; without a naming
 // heading only the first row of text is a heading, any later one is a bad row.
 //
 // Length. A row with a shape code is cut at shapes::cutting_length (standard
@@ -27,11 +28,14 @@
 // millimetre. Blank rows are skipped; fields may be quoted (RFC 4180).
 //
 // Text files. The separator is the one of tab, semicolon and comma that
-// splits the first line with something in it into the most fields (ties:
-// semicolon, then tab, then comma); lines of blanks, whatever ends them, are
-// passed over. The encoding:
+// splits the first line of three fields or more into the most fields (ties:
+// semicolon, then tab, then comma); titles of fewer fields above it and
+// lines of blanks, whatever ends them, are passed over. The encoding:
 // - a byte-order mark decides: EF BB BF UTF-8, FF FE UTF-16 little-endian,
 //   FE FF UTF-16 big-endian;
+// - without one, a zero byte in one half of at least half the byte pairs
+//   that begin the file and in none of the other half is UTF-16 of that
+//   order (its digits and Latin letters);
 // - else the bytes are UTF-8 when they are valid UTF-8 and at least one of
 //   their multi-byte characters is a sequence Windows-1256 text does not
 //   form, and Windows-1256 otherwise. In the code page a UTF-8 lead byte
@@ -41,14 +45,15 @@
 //   BA, BF). So a sequence whose lead is an Arabic letter of the code page
 //   (C2-D6, D8-DF, E1, E3-E6, EC, ED) and whose continuation bytes are all
 //   A1, BA or BF reads both ways and decides nothing ("ب،" is C8 A1, "ع؛" is
-//   DA BA); every other one decides UTF-8 (any Arabic word of two letters or
-//   a digit other than ١ in UTF-8, "Ø", "×"). A UTF-8 file whose every
-//   non-ASCII character is such a pair (only ء, غ, ١ and a few rare letters)
-//   is read as the code page.
+//   DA BA); every other one decides UTF-8: in UTF-8 every Arabic letter but
+//   ء and غ, every Arabic-Indic digit but ١, "Ø", "×". A UTF-8 file whose
+//   every non-ASCII character is such a pair (only ء, غ, ١ and a few rare
+//   letters) is read as the code page.
 //
 // Memory: rows are read one at a time; only the first bad rows are listed
-// with their reasons, the rest are counted; a field is at most
-// longest_field bytes and a row at most most_fields fields.
+// with their reasons, the rest are counted; a field of a text file is at
+// most longest_field characters and a row at most most_fields fields (a row
+// beyond either is a bad row).
 #pragma once
 
 #include "cutting.h"

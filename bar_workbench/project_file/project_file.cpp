@@ -373,9 +373,20 @@ std::string refused_name(const std::string& path) {
     return "";
 }
 
+namespace {
+// The name refused, or the file a link leads to (a link named x.vardel to
+// all.rnf must not let a save replace the records).
+std::string refused(const std::string& path, fileio::FileSystem& fs) {
+    if (std::string why = refused_name(path); !why.empty()) return why;
+    std::string target;
+    if (fs.follow_links(path, target) == 0 && target != path) return refused_name(target);
+    return "";
+}
+}  // namespace
+
 Loaded load(const std::string& path, fileio::FileSystem& fs) {
     Loaded out;
-    if (const std::string why = refused_name(path); !why.empty()) {
+    if (const std::string why = refused(path, fs); !why.empty()) {
         out.error = "هذا ملف سجلات البلاطات، وليس ملف مشروع";
         return out;
     }
@@ -386,7 +397,7 @@ Loaded load(const std::string& path, fileio::FileSystem& fs) {
 }
 
 Saved save(const std::string& path, const Project& p, fileio::FileSystem& fs) {
-    if (const std::string why = refused_name(path); !why.empty()) return {false, why};
+    if (const std::string why = refused(path, fs); !why.empty()) return {false, why};
     Saved done = write(path, to_json(p), fs);
     if (done.ok) fs.unlink(path + recovery_extension);
     return done;

@@ -34,7 +34,7 @@ const Shape table[] = {
     {"01", "A", "A", "", "", [](const Dims& x, double, double, double) { return x[0]; }},
     {"11", "AB", "AB", "AB", "",
      [](const Dims& x, double r, double d, double k) { return x[0] + x[1] - k * (0.5 * r + d); }},
-    {"12", "ABC", "ABC", "", "",
+    {"12", "ABC", "ABC", "AB", "",
      [](const Dims& x, double, double d, double k) { return x[0] + x[1] - k * (0.43 * x[2] + 1.2 * d); }},
     {"13", "ABC", "ABC", "AC", "",
      [](const Dims& x, double, double d, double k) {
@@ -207,31 +207,40 @@ Result cutting_length(const Input& in, LengthRule rule, int round_to_mm) {
             out.why = "الشكل " + std::string(s->code) + ": الأبعاد تعطي طولًا غير موجب";
             return out;
         }
-        // Dimensions too short to bend: said, never refused.
+        // Dimensions too short to bend: said, never refused. An end leg is
+        // at least P (more where the shape's own note asks); a leg between
+        // two bends keeps a straight of 4d between them: 10d outside up to
+        // 16 mm, 13d above.
+        const std::string code = s->code;
         const double p = minimum_end_projection_mm(in.diameter_mm);
+        double end_min = p;
+        std::string end_rule = "P";
+        if (code == "12") {
+            end_min = std::max(p, x[2] + 6 * d);
+            if (end_min > p) end_rule = "R + 6d";
+        } else if (code == "13" || code == "33") {
+            end_min = std::max(p, x[1] / 2 + 5 * d);
+            if (end_min > p) end_rule = "B/2 + 5d";
+        }
         for (const char* c = s->end_legs; *c; ++c) {
             const double v = x[*c - 'A'];
-            if (v < p)
-                out.warnings.push_back("البعد " + std::string(1, *c) + " (" + mm_text(v) + " مم) أقصر من أقل امتداد P = " +
-                                       mm_text(p) + " مم للقطر " + std::to_string(in.diameter_mm));
+            if (v < end_min)
+                out.warnings.push_back("البعد " + std::string(1, *c) + " (" + mm_text(v) + " مم) أقصر من أقل امتداد " +
+                                       end_rule + " = " + mm_text(end_min) + " مم للقطر " + std::to_string(in.diameter_mm));
         }
+        const double inner_min = (in.diameter_mm <= 16 ? 10 : 13) * d;
         for (const char* c = s->inner_legs; *c; ++c) {
             const double v = x[*c - 'A'];
-            if (v - 2 * (r + d) < 4 * d)
-                out.warnings.push_back("البعد " + std::string(1, *c) + " (" + mm_text(v) +
-                                       " مم): الجزء المستقيم بين الثنيتين أقصر من 4d = " + mm_text(4 * d) + " مم");
+            if (v < inner_min)
+                out.warnings.push_back("البعد " + std::string(1, *c) + " (" + mm_text(v) + " مم) أقصر من " + mm_text(inner_min) +
+                                       " مم: الجزء المستقيم بين الثنيتين أقل من 4d");
         }
-        const std::string code = s->code;
-        if (code == "12") {
-            if (x[2] < r)
-                out.warnings.push_back("نصف قطر الثني R (" + mm_text(x[2]) + " مم) أصغر من الأدنى " + mm_text(r) + " مم");
-            for (int i = 0; i < 2; ++i)
-                if (x[i] < x[2] + 6 * d)
-                    out.warnings.push_back("البعد " + letter(i) + " (" + mm_text(x[i]) + " مم) أقصر من R + 6d = " +
-                                           mm_text(x[2] + 6 * d) + " مم");
-        }
-        if (code == "13" && x[1] < 2 * (r + d))
+        if (code == "12" && x[2] < r)
+            out.warnings.push_back("نصف قطر الثني R (" + mm_text(x[2]) + " مم) أصغر من الأدنى " + mm_text(r) + " مم");
+        if ((code == "13" || code == "33") && x[1] < 2 * (r + d))
             out.warnings.push_back("البعد B (" + mm_text(x[1]) + " مم) أقصر من 2(r + d) = " + mm_text(2 * (r + d)) + " مم");
+        if (code == "33" && x[0] < 12 * d + 30)
+            out.warnings.push_back("البعد A (" + mm_text(x[0]) + " مم) أقصر من 12d + 30 = " + mm_text(12 * d + 30) + " مم");
     }
     out.exact_mm = exact;
     // Up to the next step; a hair above a step from the arithmetic stays on it.

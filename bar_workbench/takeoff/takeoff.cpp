@@ -5,6 +5,7 @@
 #include "numtext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -81,6 +82,15 @@ MemberType type_from_name(std::string_view name) {
     for (const Alias& a : aliases)
         if (lower == a.name) return a.type;
     return MemberType::Other;
+}
+
+bool operator==(const Project& a, const Project& b) {
+    const auto same_piece = [](const cutting::Piece& x, const cutting::Piece& y) {
+        return x.diameter_mm == y.diameter_mm && x.length == y.length && x.count == y.count && x.source == y.source;
+    };
+    return a.name == b.name && a.engineer == b.engineer && a.client == b.client && a.settings == b.settings &&
+           a.floors == b.floors &&
+           std::equal(a.cutting_pieces.begin(), a.cutting_pieces.end(), b.cutting_pieces.begin(), b.cutting_pieces.end(), same_piece);
 }
 
 const std::string& cell(const Mark& m, int column) {
@@ -165,6 +175,10 @@ MarkValue evaluate(const Mark& m, const Member& member, const Settings& s) {
         if (!r.ok) return bad(ColShape, r.why);
         v.cutting_length_mm = r.length_mm;
         v.warnings = r.warnings;
+        const std::string used = shapes::letters(in.code);
+        for (int i = 0; i < 5; ++i)
+            if (in.dims_mm[i] > 0 && used.find(static_cast<char>('A' + i)) == std::string::npos)
+                v.warnings.push_back(std::string("البعد ") + letter_name(i) + " لا يستعمله الشكل " + in.code);
     }
     v.ok = true;
     v.bars = member.count * static_cast<long long>(*each);

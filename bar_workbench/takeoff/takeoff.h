@@ -81,6 +81,7 @@ struct Project {
     std::vector<Floor> floors;
     std::vector<cutting::Piece> cutting_pieces;  // what the cutting list held
 };
+bool operator==(const Project&, const Project&);
 
 // Limits of what a mark may say (beyond them the cell is bad).
 inline constexpr int max_diameter_mm = 100;

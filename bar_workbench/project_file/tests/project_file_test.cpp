@@ -23,15 +23,7 @@ using namespace takeoff;
 using takeoff::testing::building;
 namespace fs = std::filesystem;
 
-bool same(const Project& a, const Project& b) {
-    if (a.name != b.name || a.engineer != b.engineer || a.client != b.client) return false;
-    if (!(a.settings == b.settings) || !(a.floors == b.floors) || a.cutting_pieces.size() != b.cutting_pieces.size()) return false;
-    for (size_t i = 0; i < a.cutting_pieces.size(); ++i) {
-        const auto &x = a.cutting_pieces[i], &y = b.cutting_pieces[i];
-        if (x.diameter_mm != y.diameter_mm || x.length != y.length || x.count != y.count || x.source != y.source) return false;
-    }
-    return true;
-}
+bool same(const Project& a, const Project& b) { return a == b; }
 
 Project full() {
     Project p = building();
@@ -46,19 +38,26 @@ Project full() {
     return p;
 }
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
+// Paths are UTF-8 texts, as the file layer takes them on every system.
+fs::path native(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+std::string utf8(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+std::string read(const std::string& path) {
+    std::ifstream in(native(path), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void put(const std::string& path, const std::string& bytes) { std::ofstream(native(path), std::ios::binary) << bytes; }
 
 class ProjectFile : public ::testing::Test {
 protected:
     fs::path dir = new_temp_folder("project_file_test");
-    std::string at(const char* name) const { return (dir / name).string(); }
+    std::string at(const char* name) const { return utf8(dir) + "/" + name; }
     void TearDown() override { fs::remove_all(dir); }
 };
 
@@ -112,15 +111,15 @@ TEST_F(ProjectFile, RefusalsSayWhatAndWhere) {
         EXPECT_TRUE(loaded.project.floors.empty());  // nothing half loaded
         EXPECT_TRUE(loaded.project.name.empty());
         // Through a file too.
-        put(dir / "bad.vardel", c.bytes);
+        put(at("bad.vardel"), c.bytes);
         EXPECT_FALSE(project_file::load(at("bad.vardel")).ok);
     }
     EXPECT_FALSE(project_file::load(at("missing.vardel")).ok);
-    EXPECT_FALSE(project_file::load(dir.string()).ok);  // a folder
+    EXPECT_FALSE(project_file::load(utf8(dir)).ok);  // a folder
 }
 
 TEST_F(ProjectFile, NeverTheRecordFile) {
-    put(dir / "all.rnf", "records");
+    put(at("all.rnf"), "records");
     for (const char* name : {"all.rnf", "ALL.RNF", "all.tmp"}) {
         SCOPED_TRACE(name);
         const auto saved = project_file::save(at(name), full());
@@ -128,7 +127,12 @@ TEST_F(ProjectFile, NeverTheRecordFile) {
         EXPECT_FALSE(saved.error.empty());
         EXPECT_FALSE(project_file::load(at(name)).ok);
     }
-    EXPECT_EQ(read(dir / "all.rnf"), "records");
+#ifndef _WIN32
+    // Nor through a link that leads to it.
+    fs::create_symlink(dir / "all.rnf", dir / "link.vardel");
+    EXPECT_FALSE(project_file::save(at("link.vardel"), full()).ok);
+#endif
+    EXPECT_EQ(read(at("all.rnf")), "records");
     EXPECT_FALSE(fs::exists(dir / "all.tmp"));
     EXPECT_EQ(project_file::with_extension("a/b"), "a/b.vardel");
     EXPECT_EQ(project_file::with_extension("a.b/c.vardel"), "a.b/c.vardel");
@@ -162,7 +166,7 @@ TEST_F(ProjectFile, RecoveryAfterASaveThatDied) {
     Project old = full();
     ASSERT_TRUE(project_file::save(path, old).ok);
     const std::string app_data = at("app");
-    fs::create_directory(app_data);
+    fs::create_directory(native(app_data));
 
     project_file::Recovery recovery(app_data, std::chrono::seconds(3));
     recovery.set_project_path(path);
@@ -200,10 +204,10 @@ TEST_F(ProjectFile, RecoveryAfterASaveThatDied) {
 
 TEST_F(ProjectFile, UnsavedProjectsRecoverFromTheAppDataFolder) {
     const std::string app_data = at("app");
-    fs::create_directory(app_data);
+    fs::create_directory(native(app_data));
     project_file::Recovery recovery(app_data);
     ASSERT_TRUE(recovery.changed(full()));
-    EXPECT_EQ(fs::path(recovery.path()).parent_path(), fs::path(app_data));
+    EXPECT_EQ(native(recovery.path()).parent_path(), native(app_data));
     auto found = project_file::find_recoveries(app_data, {});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found[0].project_path.empty());

@@ -14,16 +14,7 @@ using namespace takeoff;
 using takeoff::testing::building;
 using takeoff::testing::mark;
 
-bool same(const Project& a, const Project& b) {
-    if (a.name != b.name || a.engineer != b.engineer || a.client != b.client) return false;
-    if (!(a.settings == b.settings) || !(a.floors == b.floors)) return false;
-    if (a.cutting_pieces.size() != b.cutting_pieces.size()) return false;
-    for (size_t i = 0; i < a.cutting_pieces.size(); ++i) {
-        const auto &x = a.cutting_pieces[i], &y = b.cutting_pieces[i];
-        if (x.diameter_mm != y.diameter_mm || x.length != y.length || x.count != y.count || x.source != y.source) return false;
-    }
-    return true;
-}
+bool same(const Project& a, const Project& b) { return a == b; }
 
 // The document's kept values against a count from nothing.
 void expect_current(const Document& doc) {

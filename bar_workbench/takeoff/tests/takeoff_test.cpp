@@ -42,6 +42,18 @@ TEST(Takeoff, MarksComeToTheirLengthsCountsAndMasses) {
     }
 }
 
+TEST(Takeoff, WarningsNeverStopAMark) {
+    const Settings s;
+    const Member member;
+    // A leg shorter than P, and a dimension the shape has no use for.
+    const MarkValue v = evaluate(mark("1", "12", "21", {"100", "2000", "300", "450"}, "2"), member, s);
+    ASSERT_TRUE(v.ok) << v.why;
+    ASSERT_EQ(v.warnings.size(), 2u);
+    EXPECT_NE(v.warnings[0].find("A"), std::string::npos);
+    EXPECT_NE(v.warnings[1].find("D"), std::string::npos);
+    EXPECT_GT(v.mass_kg, 0);
+}
+
 TEST(Takeoff, BadCellsSayWhyAndWhere) {
     struct Case { Mark m; long long members; int column; };
     const Case cases[] = {

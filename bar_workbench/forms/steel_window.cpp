@@ -202,11 +202,14 @@ QWidget* SteelWindow::front_form() const {
 
 void SteelWindow::mnuprint_click() {
     QWidget* form = front_form();
+    // The takeoff in front prints its schedule and summary.
+    if (auto* t = qobject_cast<TakeoffWindow*>(form)) return t->print_sheets();
     if (auto doc = calculation_sheet(form)) sheets::print(this, *doc, sheet_file_name(form));
 }
 
 void SteelWindow::mnupdf_click() {
     QWidget* form = front_form();
+    if (auto* t = qobject_cast<TakeoffWindow*>(form)) return t->save_pdf();
     if (auto doc = calculation_sheet(form)) sheets::save_pdf(this, *doc, sheet_file_name(form));
 }
 

@@ -335,8 +335,9 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
                                        "الطول المكتوب", "طول القطع", "عدد الأسياخ", "الطول الكلى ( م )", "كجم / م",
                                        "الوزن ( كجم )", "ملاحظات"});
     marks_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    for (int c = takeoff::ColA; c <= takeoff::ColE; ++c) marks_->setColumnWidth(c, px(660));
-    marks_->setColumnWidth(ShownRemarks, px(1800));
+    // Narrow number columns, so that a row shows whole on a common screen.
+    const int widths[ShownColumns] = {840, 720, 720, 720, 720, 720, 720, 720, 900, 1200, 1050, 1050, 1350, 900, 1200, 2100};
+    for (int c = 0; c < ShownColumns; ++c) marks_->setColumnWidth(c, px(widths[c]));
     marks_->on_delete = [this] { clear_cells(); };
     marks_->on_copy = [this] { copy_rows(); };
     marks_->on_paste = [this] { paste_rows(); };
@@ -386,6 +387,12 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     connect(edit("txtname"), &QLineEdit::editingFinished, this, [this] { member_field(1); });
     formkit::on_change(edit("txtcount"), [this] { member_field(2); });
     connect(edit("txtnotes"), &QLineEdit::editingFinished, this, [this] { member_field(3); });
+    // Enter goes on from the name to the count, and from there to the marks.
+    connect(edit("txtname"), &QLineEdit::returnPressed, this, [this] { formkit::focus(w("txtcount"), true); });
+    connect(edit("txtcount"), &QLineEdit::returnPressed, this, [this] {
+        marks_->setFocus();
+        if (marks_->rowCount() > 0 && marks_->currentRow() < 0) marks_->setCurrentCell(0, 0);
+    });
     for (const char* box : {"txtprojname", "txtengineer", "txtclient"})
         connect(edit(box), &QLineEdit::editingFinished, this, [this] { setting_changed(0); });
     formkit::on_click(combo("cborounding"), [this] { setting_changed(1); });

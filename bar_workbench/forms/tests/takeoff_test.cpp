@@ -258,6 +258,29 @@ private slots:
         user->unsaved = {Unsaved::Discard};
     }
 
+    // The project's settings change every length and mass at once, and are undone as one change.
+    void theSettingsChangeEveryMark() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        add_member(t, "عمود", "C1", "1");
+        type_row(marks(t), {"1", "8", "51", "250", "250", "100", "", "", "2"});
+        QCOMPARE(derived(t, 0), QStringList({"1125", "2", "2.25", "0.395", "0.89"}));
+        formtest::click(t->w("chkplainsum"));  // the legs added up: 2 (250 + 250 + 100)
+        QCOMPARE(derived(t, 0).first(), QString("1200"));
+        formtest::choose(qobject_cast<QComboBox*>(t->w("cborounding")), "0");
+        formtest::choose(qobject_cast<QComboBox*>(t->w("cboweights")), "الأوزان الاسمية BS 4449");
+        formtest::activate(t->window());
+        QCOMPARE(derived(t, 0), QStringList({"1200", "2", "2.40", "0.395", "0.95"}));
+        marks(t)->setFocus();
+        QTest::keyClick(marks(t), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(marks(t), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(marks(t), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(derived(t, 0).first(), QString("1125"));
+        QVERIFY(!formtest::find<QPushButton>("chkplainsum", t)->isChecked());
+        user->unsaved = {Unsaved::Discard};
+    }
+
     // Ctrl+Z and Ctrl+Y undo and redo each change, the cells, the members and floors.
     void undoAndRedoByKeyboard() {
         formtest::InTempDir dir;

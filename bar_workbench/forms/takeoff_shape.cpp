@@ -2,6 +2,7 @@
 
 #include "shapes.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -69,8 +70,11 @@ void draw_shape(QPainter& p, const QRectF& box, const ShapeSketch& s, bool label
     const std::string code = shapes::normal_code(s.code.trimmed().toStdString());
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const double margin = labels ? std::min(box.width(), box.height()) * 0.22 : 2;
-    const QRectF inner = box.adjusted(margin * 1.6, margin, -margin * 1.6, -margin);
+    const QFontMetricsF fm(p.font());
+    // Room around the sketch for the letters and values.
+    const double mx = labels ? std::min(box.width() * 0.3, fm.horizontalAdvance("A = 00000") + 6) : 2;
+    const double my = labels ? std::min(box.height() * 0.3, fm.height() + 4) : 2;
+    const QRectF inner = box.adjusted(mx, my, -mx, -my);
     auto at = [&](QPointF u) { return QPointF(inner.left() + u.x() * inner.width(), inner.top() + u.y() * inner.height()); };
     QPen pen(Qt::black, labels ? 2.5 : 1.2);
     pen.setCapStyle(Qt::RoundCap);
@@ -97,13 +101,19 @@ void draw_shape(QPainter& p, const QRectF& box, const ShapeSketch& s, bool label
         p.drawPath(path);
         if (!labels || leg.dim < 0 || leg.dim >= static_cast<int>(used.size())) continue;
         // The letter beside the middle of the leg, outside the shape.
-        const QPointF mid = at(leg.points[leg.points.size() / 2]);
+        const QPointF mid = leg.points.size() == 2 ? at((leg.points[0] + leg.points[1]) / 2)
+                                                   : at(leg.points[leg.points.size() / 2]);
         const QPointF centre = inner.center();
         QPointF out = mid - centre;
         const double n = std::hypot(out.x(), out.y());
         out = n > 0 ? out / n : QPointF(0, -1);
         const QString t = dim_text(s, used[static_cast<std::size_t>(leg.dim)] - 'A');
-        const QRectF r(mid + out * margin * 0.7 - QPointF(margin * 2, margin * 0.45), QSizeF(margin * 4, margin * 0.9));
+        const double w = fm.horizontalAdvance(t) + 4, h = fm.height(), pad = 4;
+        QRectF r;
+        if (std::fabs(out.x()) >= std::fabs(out.y()))
+            r = QRectF(out.x() > 0 ? mid.x() + pad : mid.x() - pad - w, mid.y() - h / 2, w, h);
+        else
+            r = QRectF(mid.x() - w / 2, out.y() < 0 ? mid.y() - pad - h : mid.y() + pad, w, h);
         p.setPen(QColor(0, 0, 160));
         p.drawText(r, Qt::AlignCenter, t);
     }

@@ -336,7 +336,7 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
                                        "الوزن ( كجم )", "ملاحظات"});
     marks_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Narrow number columns, so that a row shows whole on a common screen.
-    const int widths[ShownColumns] = {840, 720, 720, 720, 720, 720, 720, 720, 900, 1200, 1050, 1050, 1350, 900, 1200, 2100};
+    const int widths[ShownColumns] = {840, 720, 720, 720, 720, 720, 720, 720, 900, 1200, 1050, 1050, 1500, 900, 1200, 2100};
     for (int c = 0; c < ShownColumns; ++c) marks_->setColumnWidth(c, px(widths[c]));
     marks_->on_delete = [this] { clear_cells(); };
     marks_->on_copy = [this] { copy_rows(); };

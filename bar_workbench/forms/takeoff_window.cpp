@@ -410,6 +410,13 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redo(); });
 
+    // The keys go from the tree to the member and its marks, then the commands.
+    QWidget* order[] = {tree_, w("cbotype"), w("txtname"), w("txtcount"), w("txtnotes"), marks_,
+                        w("cmdrecords"), w("cmdbeam"), w("cmdimport"), w("cmdaddfloor"), w("cmdaddmember"),
+                        w("cmdrename"), w("cmdcopy"), w("cmdup"), w("cmddown"), w("cmddelete"), w("cmdcsv"),
+                        w("cmdprint"), w("cmdpdf")};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+
     doc_->set_listener([this](const takeoff::Changed& what) { changed(what); });
     start(takeoff::Project{}, QString(), true);
 }
@@ -417,7 +424,21 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
 TakeoffWindow::~TakeoffWindow() = default;
 
 const takeoff::Project& TakeoffWindow::project() const { return doc_->project(); }
-bool TakeoffWindow::modified() const { return doc_->modified() || recovered_; }
+namespace {
+bool same_pieces(const std::vector<cutting::Piece>& a, const std::vector<cutting::Piece>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const cutting::Piece& x, const cutting::Piece& y) {
+        return x.diameter_mm == y.diameter_mm && x.length == y.length && x.count == y.count && x.source == y.source;
+    });
+}
+}  // namespace
+
+// The cutting list's pieces are saved with the project: a list changed
+// since is a change too (but for a new project nobody has touched yet).
+bool TakeoffWindow::modified() const {
+    if (doc_->modified() || recovered_) return true;
+    if (!held_pieces || (path_.isEmpty() && doc_->changes() == 0)) return false;
+    return !same_pieces(held_pieces(), saved_pieces_);
+}
 
 // A new project has one floor to start typing in.
 static takeoff::Project fresh_project() {
@@ -433,6 +454,7 @@ void TakeoffWindow::start(takeoff::Project project, const QString& path, bool sa
     discarded_ = false;
     // A recovered project differs from its file until it is saved.
     recovered_ = !saved;
+    saved_pieces_ = project.cutting_pieces;
     doc_->reset(std::move(project));
     floor_ = doc_->project().floors.empty() ? -1 : 0;
     member_ = floor_ >= 0 && !doc_->project().floors[0].members.empty() ? 0 : -1;
@@ -1169,6 +1191,7 @@ bool TakeoffWindow::write_to(const QString& path) {
                       title);
         return false;
     }
+    saved_pieces_ = p.cutting_pieces;
     recovery_timer_->stop();
     recovery_.clear();
     path_ = path;

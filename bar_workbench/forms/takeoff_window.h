@@ -147,6 +147,7 @@ private:
     QString path_;
     bool discarded_ = false;     // the user chose to drop the changes
     bool recovered_ = false;     // taken from a recovery copy, not saved since
+    std::vector<cutting::Piece> saved_pieces_;  // the cutting list's, as last saved or opened
     int floor_ = -1, member_ = -1;
     int showing_ = 0;            // the program is writing the views
     bool following_ = false;     // an undo or redo: the choice follows the change

@@ -570,9 +570,14 @@ private slots:
             QCOMPARE(held[0].length, 3500LL);
             user->files = {file};
             QVERIFY(t->save());
-            t->parentWidget()->close();
-            QVERIFY(!list->button("cmdproject")->isEnabled());
+            QVERIFY(!t->modified());
+            // The list emptied is a change of the project, asked about.
             list->hold_pieces({});
+            QVERIFY(t->modified());
+            user->unsaved = {Unsaved::Discard};
+            t->parentWidget()->close();
+            QCOMPARE(user->asked.size(), 1);
+            QVERIFY(!list->button("cmdproject")->isEnabled());
         }
         Vardel v;
         vtest::choose_menu(v, "mnuproject", "mnurecent(0)");

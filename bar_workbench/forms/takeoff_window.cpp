@@ -385,7 +385,9 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
 
     formkit::on_click(combo("cbotype"), [this] { member_field(0); });
     connect(edit("txtname"), &QLineEdit::editingFinished, this, [this] { member_field(1); });
-    formkit::on_change(edit("txtcount"), [this] { member_field(2); });
+    // The count is taken once typed (Enter or leaving it): on the way, "2" of "25" is no count.
+    formkit::on_change(edit("txtcount"), [this] { check_count(); });
+    connect(edit("txtcount"), &QLineEdit::editingFinished, this, [this] { member_field(2); });
     connect(edit("txtnotes"), &QLineEdit::editingFinished, this, [this] { member_field(3); });
     // Enter goes on from the name to the count, and from there to the marks.
     connect(edit("txtname"), &QLineEdit::returnPressed, this, [this] { formkit::focus(w("txtcount"), true); });
@@ -832,6 +834,21 @@ void TakeoffWindow::paste_rows() {
     if (doc_->insert_rows(floor_, member_, at, std::move(rows))) marks_->setCurrentCell(at + n, 0);
 }
 
+// The count box marked while it holds no count of members, saying why.
+std::optional<long long> TakeoffWindow::check_count() {
+    if (showing_) return std::nullopt;
+    const std::optional<double> v = numtext::strict_number(s8(edit("txtcount")->text()));
+    QWidget* box = w("txtcount");
+    if (!v || *v != std::floor(*v) || *v < 1 || *v > static_cast<double>(takeoff::max_count)) {
+        box->setStyleSheet("background: rgb(255,200,200)");
+        box->setToolTip(QString("اكتب عدد الأعضاء المتماثلة : عدداً صحيحاً من 1 إلى %1").arg(takeoff::max_count));
+        return std::nullopt;
+    }
+    box->setStyleSheet(QString());
+    box->setToolTip(QString());
+    return static_cast<long long>(*v);
+}
+
 void TakeoffWindow::member_field(int field) {
     if (showing_ || floor_ < 0 || member_ < 0) return;
     const takeoff::Member& m = project().floors[floor_].members[member_];
@@ -847,16 +864,9 @@ void TakeoffWindow::member_field(int field) {
     }
     case 1: name = s8(edit("txtname")->text().trimmed()); break;
     case 2: {
-        const std::optional<double> v = numtext::strict_number(s8(edit("txtcount")->text()));
-        QWidget* box = w("txtcount");
-        if (!v || *v != std::floor(*v) || *v < 1 || *v > static_cast<double>(takeoff::max_count)) {
-            box->setStyleSheet("background: rgb(255,200,200)");
-            box->setToolTip(QString("اكتب عدد الأعضاء المتماثلة : عدداً صحيحاً من 1 إلى %1").arg(takeoff::max_count));
-            return;
-        }
-        box->setStyleSheet(QString());
-        box->setToolTip(QString());
-        count = static_cast<long long>(*v);
+        const std::optional<long long> v = check_count();
+        if (!v) return;
+        count = *v;
         break;
     }
     case 3: notes = s8(edit("txtnotes")->text()); break;

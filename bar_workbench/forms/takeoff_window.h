@@ -136,6 +136,7 @@ private:
     void copy_rows();
     void paste_rows();
     void member_field(int field);
+    std::optional<long long> check_count();
     void setting_changed(int which);
     void laps_typed(QTableWidgetItem* item);
     void add_marks_member(takeoff::MemberType type, const QString& name, std::vector<takeoff::Mark> marks);

@@ -123,6 +123,7 @@ void add_member(TakeoffWindow* t, const QString& type, const QString& name, cons
     formtest::retype(t->w("txtname"), name);
     QTest::keyClick(t->w("txtname"), Qt::Key_Return);
     formtest::retype(t->w("txtcount"), count);
+    QTest::keyClick(t->w("txtcount"), Qt::Key_Return);  // on to the marks
     marks(t)->setCurrentCell(0, 0);
 }
 
@@ -230,7 +231,15 @@ private slots:
         QCOMPARE(derived(t, 1).mid(0, 2), QStringList({"1125", "80"}));
         // A member's count changes its bars and every total at once.
         formtest::retype(t->w("txtcount"), "5");
+        QTest::keyClick(t->w("txtcount"), Qt::Key_Return);
         QCOMPARE(derived(t, 0).mid(0, 3), QStringList({"3500", "20", "70.00"}));
+        // A count that is no whole number of members is marked and changes nothing.
+        formtest::retype(t->w("txtcount"), "2.5");
+        QTest::keyClick(t->w("txtcount"), Qt::Key_Return);
+        QVERIFY(!t->w("txtcount")->toolTip().isEmpty());
+        QCOMPARE(derived(t, 0).mid(0, 3), QStringList({"3500", "20", "70.00"}));
+        formtest::retype(t->w("txtcount"), "5");
+        QVERIFY(t->w("txtcount")->toolTip().isEmpty());
         const QStringList summary = summary_cells(t);
         QCOMPARE(summary.size(), 4);  // two floors, the kg and the tonnes
         QVERIFY2(summary[0].startsWith("الأساسات | "), qPrintable(summary[0]));
@@ -462,6 +471,17 @@ private slots:
         QCOMPARE(tree_lines(t), tree_before);
         QCOMPARE(summary_cells(t), summary_before);
         QVERIFY(!t->modified());
+        // Where it cannot be written it is not saved, and says why.
+        {
+            formtest::Messages messages;
+            const QString before = t->path();
+            user->files = {QDir::current().filePath("no such folder/x.vardel")};
+            vtest::choose_menu(v, "mnuproject", "mnuprojsaveas");
+            QCOMPARE(messages.seen.size(), 1);
+            QVERIFY2(messages.seen[0].prompt.startsWith("تعذر حفظ المشروع فى الملف x.vardel"),
+                     qPrintable(messages.seen[0].prompt));
+            QCOMPARE(t->path(), before);
+        }
         // A file that is no project is refused and the open one stays.
         vtest::put_file("{\"not\": \"a project\"}", "bad.vardel");
         user->files = {QDir::current().filePath("bad.vardel")};
@@ -619,6 +639,17 @@ private slots:
         user->files = {pdf};
         formtest::click(t->w("cmdpdf"));
         QVERIFY(QFile::exists(pdf));
+        // In front, the takeoff is what the Reports menu prints.
+        user->files = {QDir::current().filePath("menu.pdf")};
+        vtest::choose_menu(v, "mnureports", "mnupdf");
+        QVERIFY(QFile::exists("menu.pdf"));
+        QProcess text;
+        text.start("pdftotext", {"menu.pdf", "-"});
+        if (text.waitForFinished(20000) && text.exitCode() == 0) {
+            const QString all = QString::fromUtf8(text.readAllStandardOutput());
+            QVERIFY(all.contains("BS 8666"));
+            QVERIFY(all.contains("366.08"));  // the project's whole mass
+        }
         const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS");
         if (!shots.isEmpty()) {
             QFile::copy(pdf, shots + "/schedule.pdf");

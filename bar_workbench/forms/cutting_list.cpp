@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -598,9 +599,6 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     }
     for (QTableWidget* t : {stocks_, remnants_}) {
         connect(t, &QTableWidget::itemChanged, this, [this] { setting_edited(); });
-        // Enter on a cell not being typed into plans, as in the boxes.
-        auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), t, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, [this] { start(); });
     }
     model_->set_settings(read_settings(false));
 

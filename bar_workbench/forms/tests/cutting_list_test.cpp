@@ -1,11 +1,14 @@
-// The cutting list of the Reports menu on the real widgets: its pieces from
-// the slab records, the beam form and a schedule file; the plan computed off
-// the interface thread, cancelled, shown, copied, saved and printed; the
-// settings remembered and bad ones refused.
+// The cutting list of the Reports menu on the real widgets, on a screen of
+// 800 × 600: its pieces from the slab records, the beam form, schedule files
+// and the project, kept while Vardel runs and taken away by rows or by
+// source; the plan computed off the interface thread, cancelled, shown,
+// copied, saved and printed; several stock lengths and remnants; the
+// settings remembered and bad ones refused; every control reached.
 #include "vardel_test_support.h"
 
 #include "bar_unit_weight.h"
 #include "cutting_list.h"
+#include "output.h"
 #include "reports.h"
 
 #include <QClipboard>
@@ -16,7 +19,10 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -35,6 +41,13 @@ CuttingListDialog* open_list(const Vardel& v) {
     return qobject_cast<CuttingListDialog*>(vtest::open_dialog("cuttinglist"));
 }
 
+// The marks that keep Latin text whole in right-to-left lines, taken out.
+QString plain(QString s) {
+    for (QChar c : {QChar(0x200E), QChar(0x200F), QChar(0x2066), QChar(0x2067), QChar(0x2068), QChar(0x2069)})
+        s.remove(c);
+    return s;
+}
+
 // Presses the plan button and waits for the engine.
 void plan(CuttingListDialog* d) {
     formtest::click(d->w("cmdplan"));
@@ -45,17 +58,71 @@ QString cell(QTableWidget* t, int row, int column) {
     const QTableWidgetItem* i = t->item(row, column);
     return i ? i->text() : QString("<none>");
 }
+QString cell(QTableView* t, int row, int column) { return plain(t->model()->index(row, column).data().toString()); }
 
 // The pieces table as "source | diameter | length | count" lines.
 QStringList piece_lines(CuttingListDialog* d) {
-    auto* t = formtest::find<QTableWidget>("pieces", d);
+    auto* t = formtest::find<QTableView>("pieces", d);
     QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r)
+    for (int r = 0; r < t->model()->rowCount(); ++r)
         out << QStringList{cell(t, r, 0), cell(t, r, 1), cell(t, r, 2), cell(t, r, 3)}.join(" | ");
     return out;
 }
 
-QString notes(CuttingListDialog* d) { return formtest::find<QPlainTextEdit>("skipped", d)->toPlainText(); }
+QString notes(CuttingListDialog* d) { return plain(formtest::find<QPlainTextEdit>("skipped", d)->toPlainText()); }
+QString status(CuttingListDialog* d) { return plain(formtest::text(d->w("lblstatus"))); }
+
+// Types into a cell of one of the small tables as a user does: the cell
+// chosen, F2, the old text selected and replaced, Enter.
+void type_cell(CuttingListDialog* d, const char* table, int row, int column, const QString& text) {
+    formtest::activate(d);
+    auto* t = formtest::find<QTableWidget>(table, d);
+    while (t->rowCount() <= row) formtest::click(d->w(QString(table) == "stocks" ? "cmdaddstock" : "cmdaddremnant"));
+    t->setFocus();
+    t->setCurrentCell(row, column);
+    QTest::keyClick(t, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    formtest::type(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes what was typed on a queued call.
+    QTRY_COMPARE(cell(t, row, column), text);
+}
+QString stock_text(CuttingListDialog* d, int row = 0) { return cell(formtest::find<QTableWidget>("stocks", d), row, 0); }
+
+// Chooses an item of the menu a button opens.
+void choose_from(CuttingListDialog* d, const char* button, const char* menu, const QString& item) {
+    formtest::click(d->w(button));
+    auto* m = d->findChild<QMenu*>(menu);
+    QTRY_VERIFY(m->isVisible());
+    auto* action = m->findChild<QAction*>(item);
+    if (!action)
+        for (QAction* a : m->actions())
+            if (a->objectName() == item) action = a;
+    QVERIFY(action);
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(action).center());
+    QTRY_VERIFY(!m->isVisible());
+}
+
+struct Printed {
+    Printed(const QString& pdf) {
+        sheets::hooks::set_ask_details([](QWidget*, sheets::Details& d) {
+            d = {"برج النخيل", "م. سامى"};
+            return true;
+        });
+        sheets::hooks::set_print_setup([pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+    }
+    ~Printed() {
+        sheets::hooks::set_ask_details({});
+        sheets::hooks::set_print_setup({});
+    }
+};
 
 struct Chooser {
     explicit Chooser(const QString& file) {
@@ -122,7 +189,7 @@ private slots:
         QCOMPARE(d->layoutDirection(), Qt::RightToLeft);
         QVERIFY(!d->isModal());
         QCOMPARE(d->parentWidget(), static_cast<QWidget*>(v.steel.data()));
-        for (const char* name : {"pieces", "results", "txtstock"}) {
+        for (const char* name : {"pieces", "results", "txtlap", "stocks"}) {
             QCOMPARE(formtest::find(name, d)->font().family(), QString("Times New Roman"));
             QVERIFY(formtest::find(name, d)->font().bold());
         }
@@ -201,19 +268,21 @@ private slots:
             const double waste = cell(results, r, 8).toDouble();
             double kept = 0;
             long long offcuts = 0;
-            for (const QString& l : cell(results, r, 11).split(" ، ", Qt::SkipEmptyParts)) {
+            for (const QString& l : cell(results, r, 14).split(" ، ", Qt::SkipEmptyParts)) {
                 const QStringList times = l.split(" × ");
                 const long long n = times.size() == 2 ? times[0].toLongLong() : 1;
                 offcuts += n;
                 kept += n * times.last().toDouble();
             }
-            QCOMPARE(cell(results, r, 10), QString::number(offcuts));
+            QCOMPARE(cell(results, r, 13), QString::number(offcuts));
+            // The whole list of offcuts in the tool tip of its cell.
+            QCOMPARE(results->item(r, 14)->toolTip(), cell(results, r, 14));
             QVERIFY(std::fabs(bars * 12.0 - (QString(rows[r].length).toDouble() + waste + kept)) < 0.005);
         }
         QCOMPARE(cell(results, 4, 0), QString("الاجمالى"));
         QCOMPARE(cell(results, 4, 1), QString("121"));
         QCOMPARE(cell(results, 4, 3), QString::number(bars_sum));
-        QVERIFY(formtest::find<QPlainTextEdit>("patterns", d)->toPlainText().startsWith("القطر 8 مم : "));
+        QVERIFY(plain(formtest::find<QPlainTextEdit>("patterns", d)->toPlainText()).startsWith("القطر 8 مم : "));
 
         formtest::click(d->w("cmdcopy"));
         const QString copied = QApplication::clipboard()->text();
@@ -232,7 +301,7 @@ private slots:
             formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist.png");
 
         // Another stock length makes the plan out of date until computed again.
-        formtest::retype(d->w("txtstock"), "6");
+        type_cell(d, "stocks", 0, 0, "6");
         QVERIFY(!d->plan());
         QCOMPARE(results->rowCount(), 0);
         QVERIFY(!d->w("cmdcopy")->isEnabled());
@@ -247,18 +316,15 @@ private slots:
         CuttingListDialog* d = open_list(v);
         QCOMPARE(piece_lines(d), QStringList{"البلاطة 1 - الفرش | 16 | 13.50 | 27"});
         plan(d);
-        auto* pieces = formtest::find<QTableWidget>("pieces", d);
-        QCOMPARE(cell(pieces, 0, 4), QString("13.50 = 12.00 + 2.14 ، وصلة 0.64"));
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        QCOMPARE(cell(pieces, 0, 4), QString("13.50 م : سيخ كامل 12.00 + باقٍ 2.14 ، وصلة 0.64"));
 
         const QString pdf = dir.file("plan.pdf");
         formtest::Messages messages;
-        vardel::reports::set_print_setup([&](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        });
-        formtest::click(d->w("cmdprint"));
-        vardel::reports::set_print_setup({});
+        {
+            Printed printed(pdf);
+            formtest::click(d->w("cmdprint"));
+        }
         QCOMPARE(messages.seen.size(), 0);
         QVERIFY(vtest::file_bytes(pdf).startsWith("%PDF"));
         if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty()) {
@@ -336,7 +402,10 @@ private slots:
         QCOMPARE(lines[2], QString("الكمرة 1 - عدل | 16 | 5.88 | 4"));
         QCOMPARE(notes(d), QString("الكمرة 2 - علوى لم تضف : خانة «عدد الاسياخ» فيها «x» وليس رقماً"));
 
+        formtest::Messages asked;
         formtest::click(d->w("cmdclear"));
+        QCOMPARE(asked.seen.size(), 1);
+        QCOMPARE(asked.seen[0].kind, formkit::Message::YesNo);
         QVERIFY(piece_lines(d).isEmpty());
         QVERIFY(!d->plan());
     }
@@ -407,7 +476,7 @@ private slots:
         QVERIFY(d->running());
         QVERIFY(!d->w("cmdplan")->isEnabled());
         QVERIFY(d->w("cmdcancel")->isEnabled());
-        QVERIFY(formtest::find<QLineEdit>("txtstock", d)->isReadOnly());
+        QVERIFY(formtest::find<QLineEdit>("txtlap", d)->isReadOnly());
         // Still answering: the list scrolls, the slab form takes typing.
         v.type("Combo3", "0.2");
         QCOMPARE(v.text("Combo3"), QString("0.2"));
@@ -434,7 +503,10 @@ private slots:
             schedule += "16," + QByteArray::number(0.5 + i * 0.0137, 'f', 3) + "," + QByteArray::number(10 + i % 7) + "\n";
         vtest::put_file(schedule, "big.csv");
         d = open_list(v);
-        formtest::click(d->w("cmdclear"));
+        {
+            formtest::Messages yes;
+            formtest::click(d->w("cmdclear"));
+        }
         OpenChooser chooser(dir.file("big.csv"));
         formtest::click(d->w("cmdimport"));
         QCOMPARE(piece_lines(d).size(), 300);
@@ -453,10 +525,19 @@ private slots:
         {
             Vardel v;
             CuttingListDialog* d = open_list(v);
-            const QStringList defaults{"12.00", "40", "0", "1.00"};
-            const char* boxes[] = {"txtstock", "txtlap", "txtkerf", "txtoffcut"};
-            for (int i = 0; i < 4; ++i) QCOMPARE(formtest::text(d->w(boxes[i])), defaults[i]);
-            formtest::retype(d->w("txtstock"), "٦");  // Arabic digits read as in the forms
+            QCOMPARE(stock_text(d), QString("12.00"));
+            QCOMPARE(formtest::find<QTableWidget>("stocks", d)->rowCount(), 1);
+            QCOMPARE(formtest::find<QTableWidget>("remnants", d)->rowCount(), 0);
+            const QStringList defaults{"40", "0", "1.00"};
+            const char* boxes[] = {"txtlap", "txtkerf", "txtoffcut"};
+            for (int i = 0; i < 3; ++i) QCOMPARE(formtest::text(d->w(boxes[i])), defaults[i]);
+            type_cell(d, "stocks", 0, 0, "٦");  // Arabic digits read as in the forms
+            type_cell(d, "stocks", 1, 0, "9");
+            type_cell(d, "stocks", 1, 1, "40");
+            type_cell(d, "stocks", 1, 2, "950");
+            type_cell(d, "remnants", 0, 0, "16");
+            type_cell(d, "remnants", 0, 1, "3.5");
+            type_cell(d, "remnants", 0, 2, "2");
             formtest::retype(d->w("txtlap"), "50");
             formtest::retype(d->w("txtkerf"), "3");
             formtest::retype(d->w("txtoffcut"), "0.5");
@@ -464,24 +545,40 @@ private slots:
         {
             Vardel v;
             CuttingListDialog* d = open_list(v);
-            QCOMPARE(formtest::text(d->w("txtstock")), QString("6.00"));
+            auto* stocks = formtest::find<QTableWidget>("stocks", d);
+            auto* remnants = formtest::find<QTableWidget>("remnants", d);
+            QCOMPARE(stocks->rowCount(), 2);
+            const QStringList second{cell(stocks, 1, 0), cell(stocks, 1, 1), cell(stocks, 1, 2)};
+            QCOMPARE(stock_text(d), QString("6.00"));
+            QCOMPARE(cell(stocks, 0, 1), QString());
+            QCOMPARE(second, QStringList({"9.00", "40", "950"}));
+            QCOMPARE(remnants->rowCount(), 1);
+            QCOMPARE(QStringList({cell(remnants, 0, 0), cell(remnants, 0, 1), cell(remnants, 0, 2)}),
+                     QStringList({"16", "3.50", "2"}));
             QCOMPARE(formtest::text(d->w("txtlap")), QString("50"));
             QCOMPARE(formtest::text(d->w("txtkerf")), QString("3"));
             QCOMPARE(formtest::text(d->w("txtoffcut")), QString("0.50"));
-            // A bad value typed is not remembered.
+            // A bad value typed is not remembered, but stays in its box while Vardel runs.
             formtest::retype(d->w("txtlap"), "abc");
             d->close();
+            QCOMPARE(formtest::text(open_list(v)->w("txtlap")), QString("abc"));
+        }
+        {
+            Vardel v;
             QCOMPARE(formtest::text(open_list(v)->w("txtlap")), QString("50"));
         }
         // Values out of range in the file give the defaults.
         {
             QSettings s(settings_dir.filePath("vardel.ini"), QSettings::IniFormat);
+            s.remove("cutting_list/stocks");
+            s.setValue("cutting_list/remnants", "16:0:2;x");
             s.setValue("cutting_list/stock_mm", 5);
             s.setValue("cutting_list/lap_diameters", "many");
         }
         Vardel v;
         CuttingListDialog* d = open_list(v);
-        QCOMPARE(formtest::text(d->w("txtstock")), QString("12.00"));
+        QCOMPARE(stock_text(d), QString("12.00"));
+        QCOMPARE(formtest::find<QTableWidget>("remnants", d)->rowCount(), 0);
         QCOMPARE(formtest::text(d->w("txtlap")), QString("40"));
     }
 
@@ -499,12 +596,9 @@ private slots:
         Vardel v;
         CuttingListDialog* d = open_list(v);
         const struct { const char* box; const char* text; const char* prompt; } rows[] = {
-            {"txtstock", "abc", "خانة «طول السيخ التجارى» فيها «abc» : اكتب طولاً بالمتر من 1 إلى 1000"},
-            {"txtstock", "", "خانة «طول السيخ التجارى» فارغة : اكتب طولاً بالمتر من 1 إلى 1000"},
-            {"txtstock", "0.5", "خانة «طول السيخ التجارى» فيها «0.5» : اكتب طولاً بالمتر من 1 إلى 1000"},
-            {"txtstock", "1001", "خانة «طول السيخ التجارى» فيها «1001» : اكتب طولاً بالمتر من 1 إلى 1000"},
             {"txtlap", "40.5", "خانة «طول الوصلة» فيها «40.5» : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
             {"txtlap", "-1", "خانة «طول الوصلة» فيها «-1» : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
+            {"txtlap", "", "خانة «طول الوصلة» فارغة : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
             {"txtkerf", "2.5", "خانة «فاقد القطع» فيها «2.5» : اكتب عدداً صحيحاً من المليمترات من 0 إلى 100"},
             {"txtoffcut", "1m", "خانة «أقصر باقٍ يحفظ» فيها «1m» : اكتب طولاً بالمتر من 0 إلى 1000"},
         };
@@ -521,13 +615,54 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), d->w(r.box));
             formtest::retype(d->w(r.box), before);
         }
-        // A stock bar of 1 m is shorter than a lap of 200 × 16 mm.
-        formtest::retype(d->w("txtstock"), "1");
-        formtest::retype(d->w("txtlap"), "200");
+        // The cells of the stock lengths and remnants, said with their row.
+        const struct { const char* table; int row, column; const char* text; const char* prompt; } cells[] = {
+            {"stocks", 0, 0, "abc", "«الطول ( م )» فى الصف 1 من أطوال السيخ التجارى فيه «abc» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"stocks", 0, 0, "0.5", "«الطول ( م )» فى الصف 1 من أطوال السيخ التجارى فيه «0.5» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"stocks", 0, 0, "1001", "«الطول ( م )» فى الصف 1 من أطوال السيخ التجارى فيه «1001» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"stocks", 0, 1, "2.5", "«العدد المتاح» فى الصف 1 من أطوال السيخ التجارى فيه «2.5» : اكتب عدداً صحيحاً من 1 إلى مليار ، أو اتركها فارغة : بلا حد"},
+            {"stocks", 1, 2, "-3", "«الطول ( م )» فى الصف 2 من أطوال السيخ التجارى فارغ : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"remnants", 0, 1, "2", "«القطر ( مم )» فى الصف 1 من البواقى فى المخزون فارغ : اكتب قطراً صحيحاً بالمليمتر من 1 إلى 100"},
+        };
+        auto* stocks = formtest::find<QTableWidget>("stocks", d);
+        for (const auto& c : cells) {
+            type_cell(d, c.table, c.row, c.column, c.text);
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt, QString(c.prompt) + "\nلم تحسب خطة");
+            QCOMPARE(QApplication::focusWidget(), formtest::find(c.table, d));
+            // Mended: the stock row back to 12 m, the other rows taken away.
+            type_cell(d, "stocks", 0, 0, "12");
+            type_cell(d, "stocks", 0, 1, "");
+            while (stocks->rowCount() > 1) {
+                stocks->setCurrentCell(1, 0);
+                formtest::click(d->w("cmddelstock"));
+            }
+            auto* remnants = formtest::find<QTableWidget>("remnants", d);
+            while (remnants->rowCount() > 0) {
+                remnants->setCurrentCell(0, 0);
+                formtest::click(d->w("cmddelremnant"));
+            }
+        }
+        // No stock length at all.
+        stocks->setCurrentCell(0, 0);
+        formtest::click(d->w("cmddelstock"));
         {
             formtest::Messages messages;
             formtest::click(d->w("cmdplan"));
             QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt,
+                     QString("لا طول للسيخ التجارى : اكتب طولاً فى جدول أطوال السيخ التجارى\nلم تحسب خطة"));
+        }
+        // A stock bar of 1 m is shorter than a lap of 200 × 16 mm: the
+        // engine's check says so, from the worker.
+        type_cell(d, "stocks", 0, 0, "1");
+        formtest::retype(d->w("txtlap"), "200");
+        {
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QTRY_COMPARE(messages.seen.size(), 1);
             QVERIFY(messages.seen[0].prompt.endsWith("\nلم تحسب خطة"));
             QVERIFY(messages.seen[0].prompt.size() > QString("\nلم تحسب خطة").size());
         }
@@ -540,13 +675,16 @@ private slots:
             formtest::click(d->w("cmdimport"));
             formtest::Messages messages;
             formtest::click(d->w("cmdplan"));
-            QCOMPARE(messages.seen.size(), 1);
+            QTRY_COMPARE(messages.seen.size(), 1);
             const QStringList lines = messages.seen[0].prompt.split("\n");
             QCOMPARE(lines.size(), 12);
             QVERIFY(lines[10].startsWith("و "));
             QVERIFY(lines[10].endsWith(" غيرها"));
         }
-        formtest::click(d->w("cmdclear"));
+        {
+            formtest::Messages yes;
+            formtest::click(d->w("cmdclear"));
+        }
         {
             formtest::Messages messages;
             formtest::click(d->w("cmdplan"));

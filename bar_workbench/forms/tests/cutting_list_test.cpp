@@ -11,7 +11,9 @@
 #include "output.h"
 #include "reports.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -518,6 +520,353 @@ private slots:
         plan(d);
         QVERIFY(d->plan());
         QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 2);
+    }
+
+    // On a small screen (800 × 600 in CTest) the dialog opens inside the work
+    // area, can be made smaller still, and every button and box is reached
+    // with the scroll bars; a plan is made with the button so reached.
+    void everyControlIsReachedOnASmallScreen() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        const QRect area = d->screen()->availableGeometry();
+        QVERIFY2(area.contains(d->frameGeometry()),
+                 qPrintable(QString("the dialog at %1,%2 %3 × %4 is inside the work area")
+                                .arg(d->frameGeometry().x()).arg(d->frameGeometry().y())
+                                .arg(d->frameGeometry().width()).arg(d->frameGeometry().height())));
+        QVERIFY(d->minimumSize().width() < d->maximumSize().width());
+        auto* scroll = formtest::find<QScrollArea>("scroll", d);
+        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty()) {
+            formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-opened.png");
+            formtest::screenshot(scroll->widget(), QString::fromLocal8Bit(shots) + "/cuttinglist-body.png");
+        }
+        d->resize(640, 480);
+        QStringList names;
+        for (QWidget* w : scroll->widget()->findChildren<QWidget*>())
+            if ((qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)) && w->isVisibleTo(d) &&
+                !w->objectName().isEmpty() && !qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget()))
+                names << w->objectName();
+        names.sort();
+        QVERIFY(names.contains("cmdclose") && names.contains("cmdplan") && names.contains("txtlap"));
+        QCOMPARE(names.size(), 21);  // 18 buttons, 3 boxes
+        for (const QString& name : names) {
+            QWidget* w = formtest::find(name, d);
+            QVERIFY2(formtest::scroll_to(scroll, w),
+                     qPrintable(QString("%1 at %2,%3 in a view of %4 × %5").arg(name)
+                                    .arg(w->mapTo(scroll->viewport(), QPoint(0, 0)).x())
+                                    .arg(w->mapTo(scroll->viewport(), QPoint(0, 0)).y())
+                                    .arg(scroll->viewport()->width()).arg(scroll->viewport()->height())));
+        }
+        QVERIFY(formtest::scroll_to(scroll, d->w("cmdplan")));
+        plan(d);
+        QVERIFY(d->plan());
+        QVERIFY(formtest::scroll_to(scroll, d->w("cmdcopy")));
+        QVERIFY(d->w("cmdcopy")->isEnabled());
+        // The focus moved by the keyboard brings its control into view.
+        formtest::activate(d);
+        formkit::focus(d->w("cmdclose"));
+        QTRY_VERIFY(formtest::in_view(scroll, d->w("cmdclose")));
+        formkit::focus(d->w("txtlap"));
+        QTRY_VERIFY(formtest::in_view(scroll, d->w("txtlap")));
+    }
+
+    // Tab enters and leaves the pieces table in one press each way, the
+    // arrows move inside it; Enter in a setting plans.
+    void tabPassesThePiecesTableInOneStop() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        formtest::activate(d);
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        formkit::focus(d->w("cmddelremnant"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // past the disabled cmdkeep
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pieces));
+        QTest::keyClick(pieces, Qt::Key_Down);
+        QTest::keyClick(pieces, Qt::Key_Down);
+        QCOMPARE(pieces->currentIndex().row(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pieces));
+        QTest::keyClick(pieces, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->w("cmdslabs"));
+        QTest::keyClick(d->w("cmdslabs"), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pieces));
+        QTest::keyClick(pieces, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), d->w("cmddelremnant"));
+
+        formkit::focus(d->w("txtoffcut"));
+        QTest::keyClick(d->w("txtoffcut"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->running() && d->plan(), 60000);
+        QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 4);  // 8, 10, 12 and the total
+    }
+
+    // Closing, by the button or Escape, only hides the list: opened again it
+    // shows the same pieces and the same plan; slab records changed since are
+    // read again, the other pieces stay.
+    void thePiecesStayAfterClosing() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        vtest::put_file("16,5.25,10,B1\n12,3.10,4,B2\n", "جدول.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        {
+            OpenChooser chooser(dir.file("جدول.csv"));
+            formtest::click(d->w("cmdimport"));
+        }
+        plan(d);
+        const QStringList lines = piece_lines(d);
+        QCOMPARE(lines.size(), 8);
+        const QString said = status(d);
+        formtest::activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!vtest::open_dialog("cuttinglist"));
+        QCOMPARE(open_list(v), d);
+        QCOMPARE(piece_lines(d), lines);
+        QVERIFY(d->plan());
+        QVERIFY(d->w("cmdprint")->isEnabled());
+        QCOMPARE(status(d), said);
+        formtest::click(d->w("cmdclose"));
+        QVERIFY(!vtest::open_dialog("cuttinglist"));
+        int lists = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) lists += w->objectName() == "cuttinglist";
+        QCOMPARE(lists, 1);
+
+        v.type("Combo8", "16");  // record 1's bed bars, as shown
+        QCOMPARE(open_list(v), d);
+        QVERIFY(!d->plan());
+        const QStringList again = piece_lines(d);
+        QCOMPARE(again.size(), 8);
+        QCOMPARE(again[0], QString("البلاطة 1 - الفرش | 16 | 5.25 | 25"));
+        QCOMPARE(again.mid(6), lines.mid(6));
+        QVERIFY(again[6].startsWith("جدول.csv : B1 | 16 | 5.25 | 10"));
+    }
+
+    // The rows chosen, a file or a beam taken away; the same file imported
+    // twice asks (Yes puts it in place of the old lines, never twice); clearing asks.
+    void rowsAndSourcesAreTakenAway() {
+        formtest::InTempDir dir;
+        vtest::put_file("16,5.25,10,A1\n12,3.10,4,A2\n10,2.00,6,A3\n", "a.csv");
+        vtest::put_file("16,4.00,3,B1\n8,1.20,9,B2\n", "b plan.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        for (const char* file : {"a.csv", "b plan.csv"}) {
+            OpenChooser chooser(dir.file(file));
+            formtest::click(d->w("cmdimport"));
+        }
+        QCOMPARE(status(d), QString("استورد من الملف b plan.csv : سطران"));
+        QCOMPARE(piece_lines(d).size(), 5);
+        plan(d);
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        auto row_point = [pieces](int row) { return pieces->visualRect(pieces->model()->index(row, 1)).center(); };
+        QTest::mouseClick(pieces->viewport(), Qt::LeftButton, {}, row_point(0));
+        QTest::mouseClick(pieces->viewport(), Qt::LeftButton, Qt::ControlModifier, row_point(2));
+        formtest::click(d->w("cmdremove"));
+        QVERIFY(!d->plan());
+        QCOMPARE(piece_lines(d), QStringList({"a.csv : A2 | 12 | 3.10 | 4", "b plan.csv : B1 | 16 | 4.00 | 3",
+                                              "b plan.csv : B2 | 8 | 1.20 | 9"}));
+        QCOMPARE(status(d), QString("حذف من القائمة سطران"));
+        // Nothing chosen: said, nothing taken.
+        pieces->clearSelection();
+        formtest::click(d->w("cmdremove"));
+        QCOMPARE(piece_lines(d).size(), 3);
+
+        choose_from(d, "cmdsources", "mnusources", "mnusource(1)");
+        QCOMPARE(piece_lines(d), QStringList{"a.csv : A2 | 12 | 3.10 | 4"});
+        QCOMPARE(status(d), QString("حذف من القائمة : b plan.csv"));
+
+        {
+            formtest::Messages messages;
+            messages.answers = {false};
+            OpenChooser chooser(dir.file("a.csv"));
+            formtest::click(d->w("cmdimport"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].kind, formkit::Message::YesNo);
+            QVERIFY(plain(messages.seen[0].prompt).startsWith("الملف a.csv مستورد من قبل\n"));
+            QCOMPARE(piece_lines(d).size(), 1);
+        }
+        {
+            formtest::Messages messages;
+            OpenChooser chooser(dir.file("a.csv"));
+            formtest::click(d->w("cmdimport"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(piece_lines(d).size(), 3);  // read afresh, not added to the old lines
+        }
+        {
+            formtest::Messages messages;
+            messages.answers = {false};
+            formtest::click(d->w("cmdclear"));
+            QCOMPARE(messages.seen.size(), 1);
+            QVERIFY(messages.seen[0].prompt.contains("3 أسطر"));
+            QCOMPARE(piece_lines(d).size(), 3);
+            formtest::click(d->w("cmdclear"));
+            QVERIFY(piece_lines(d).isEmpty());
+        }
+        // A beam is a source of its own.
+        v.steel->button_click(2);
+        auto* beam = formtest::find<formkit::Form>("beam", v.steel);
+        const std::pair<const char*, const char*> typed[] = {
+            {"Combo1", "5"}, {"Combo2", "0.25"}, {"Combo3", "0.6"}, {"Combo13", "0.3"}, {"Combo14", "0.3"},
+            {"Combo4", "4"}, {"Combo5", "16"},
+        };
+        for (const auto& [box, text] : typed) formtest::retype(beam->w(box), text);
+        formtest::click(d->w("cmdbeam"));
+        QVERIFY(!piece_lines(d).isEmpty());
+        QVERIFY(piece_lines(d)[0].startsWith("الكمرة 1 - "));
+        choose_from(d, "cmdsources", "mnusources", "mnusource(0)");
+        QVERIFY(piece_lines(d).isEmpty());
+    }
+
+    // Several stock lengths and remnants go to the engine as typed; the plan's
+    // figures per stock length, the remnants used and a search cut short are
+    // shown; the offcuts kept join the remnants, and the remnants cut leave them.
+    void severalStocksAndRemnants() {
+        formtest::InTempDir dir;
+        vtest::put_file("16,5.80,2\n16,2.90,2\n", "s.csv");
+        cutting::Settings seen;
+        vardel::cutting_list::set_planner([&seen](const std::vector<cutting::Piece>& pieces, const cutting::Settings& s,
+                                                  const cutting::Control&) {
+            seen = s;
+            cutting::Result r;
+            cutting::DiameterPlan d;
+            d.diameter_mm = 16;
+            d.pieces = 4;
+            for (const cutting::Piece& p : pieces) d.piece_length += p.length * p.count;
+            d.bars = 3;
+            d.lower_bound = 2;
+            d.bought_by_stock = {{12000, 1}, {6000, 2}};
+            d.bought = 24000;
+            d.mass_kg = 24 * 1.58;
+            d.remnants_used = {{16, 3000, 1}};
+            d.remnant_length = 3000;
+            d.kept_by_length = {{2500, 1}, {1200, 2}};
+            d.kept_count = 3;
+            d.kept_length = 4900;
+            d.scrap = 500;
+            d.limited = true;
+            d.patterns = {{{{5800, 2}}, 1, 400, 12000, false}, {{{2900, 1}}, 1, 100, 3000, true}};
+            r.plan.diameters.push_back(d);
+            return r;
+        });
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        {
+            OpenChooser chooser(dir.file("s.csv"));
+            formtest::click(d->w("cmdimport"));
+        }
+        type_cell(d, "stocks", 1, 0, "6");
+        type_cell(d, "stocks", 1, 1, "10");
+        type_cell(d, "stocks", 1, 2, "900");
+        type_cell(d, "remnants", 0, 0, "16");
+        type_cell(d, "remnants", 0, 1, "3");
+        type_cell(d, "remnants", 0, 2, "2");
+        plan(d);
+        QCOMPARE(seen.stocks.size(), std::size_t(2));
+        QCOMPARE(seen.stocks[0].length, 12000);
+        QCOMPARE(seen.stocks[0].on_hand, -1);
+        QCOMPARE(seen.stocks[1].length, 6000);
+        QCOMPARE(seen.stocks[1].on_hand, 10);
+        QCOMPARE(seen.stocks[1].price_per_tonne, 900.0);
+        QCOMPARE(seen.stock, 12000);
+        QCOMPARE(seen.remnants.size(), std::size_t(1));
+        QCOMPARE(seen.remnants[0].length, 3000);
+        QCOMPARE(seen.remnants[0].count, 2);
+
+        const QStringList order = plain(formtest::find<QPlainTextEdit>("order", d)->toPlainText()).split("\n");
+        QCOMPARE(order, QStringList({"1 Ø16 × 12 m = 0.02 t", "2 Ø16 × 6 m = 0.02 t", "من البواقى : 1 Ø16 × 3.00 m"}));
+        auto* results = formtest::find<QTableWidget>("results", d);
+        QCOMPARE(cell(results, 0, 10), QString("1"));   // bars over the bound
+        QCOMPARE(cell(results, 0, 12), QString("1"));   // remnants used
+        QCOMPARE(cell(results, 0, 9), QString("1.85"));  // 0.5 of 27 m cut
+        const QString patterns = plain(formtest::find<QPlainTextEdit>("patterns", d)->toPlainText());
+        QVERIFY(patterns.contains("سيخ واحد بطول 12.00 : 2 × 5.80 ، الباقى 0.40"));
+        QVERIFY(patterns.contains("سيخ واحد من باقٍ 3.00 : 1 × 2.90"));
+        QVERIFY(patterns.contains("قطع البحث عند حد الوقت"));
+        QVERIFY(status(d).startsWith("الخطة : 3 أسياخ ، والحد الأدنى 2 ، فوق الحد 1"));
+
+        formtest::click(d->w("cmdkeep"));
+        auto* remnants = formtest::find<QTableWidget>("remnants", d);
+        QStringList rows;
+        for (int r = 0; r < remnants->rowCount(); ++r)
+            rows << QStringList{cell(remnants, r, 0), cell(remnants, r, 1), cell(remnants, r, 2)}.join(" ");
+        QCOMPARE(rows, QStringList({"16 3 1", "16 2.50 1", "16 1.20 2"}));
+        QVERIFY(!d->plan());
+        QVERIFY(!d->w("cmdkeep")->isEnabled());
+    }
+
+    // The project's floors as a source: the floors chosen, each piece with
+    // floor / member / mark; taken again it replaces what it gave; what the
+    // list holds goes to the project and comes back from it.
+    void piecesFromTheProject() {
+        formtest::InTempDir dir;
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        QVERIFY(!d->w("cmdproject")->isEnabled());
+        const std::vector<QString> floors{"الأساسات", "الدور الأرضي"};
+        std::vector<int> asked;
+        d->set_project_source({[floors] { return floors; }, [&asked](const std::vector<int>& chosen) {
+                                   asked = chosen;
+                                   std::vector<cutting::Piece> out;
+                                   for (int f : chosen)
+                                       out.push_back({16, 3000 + f * 1000, 4 + f,
+                                                      f == 0 ? "الأساسات / ق1 / 1" : "الدور الأرضي / ع1 / 2"});
+                                   return out;
+                               }});
+        QVERIFY(d->w("cmdproject")->isEnabled());
+        std::vector<QString> offered;
+        vardel::cutting_list::set_floor_chooser([&offered](QWidget*, const std::vector<QString>& f) {
+            offered = f;
+            return std::optional<std::vector<int>>(std::vector<int>{1});
+        });
+        formtest::click(d->w("cmdproject"));
+        QVERIFY(offered == floors);
+        QCOMPARE(asked, std::vector<int>{1});
+        QCOMPARE(piece_lines(d), QStringList{"الدور الأرضي / ع1 / 2 | 16 | 4.00 | 5"});
+        QCOMPARE(status(d), QString("أخذ من المشروع ( الدور الأرضي ) : سطر واحد"));
+
+        // The real chooser, all floors.
+        vardel::cutting_list::set_floor_chooser({});
+        QTimer::singleShot(0, [] {
+            QWidget* chooser = formtest::find("floors");
+            QVERIFY(formtest::find<QCheckBox>("chkall", chooser)->isChecked());
+            formtest::click(formtest::find("cmdok", chooser));
+        });
+        formtest::click(d->w("cmdproject"));
+        QCOMPARE(piece_lines(d), QStringList({"الأساسات / ق1 / 1 | 16 | 3.00 | 4",
+                                              "الدور الأرضي / ع1 / 2 | 16 | 4.00 | 5"}));
+        const std::vector<cutting::Piece> held = d->held_pieces();
+        QCOMPARE(held.size(), std::size_t(2));
+        QCOMPARE(held[1].source, std::string("الدور الأرضي / ع1 / 2"));
+        plan(d);
+        d->hold_pieces({{12, 2500, 7, "الدور الأول / س1 / 5"}});
+        QVERIFY(!d->plan());
+        QCOMPARE(piece_lines(d), QStringList{"الدور الأول / س1 / 5 | 12 | 2.50 | 7"});
+        d->set_project_source({});
+        QVERIFY(!d->w("cmdproject")->isEnabled());
+    }
+
+    // A large list is shown one row per diameter and length; a row chosen
+    // there takes away every line of it; a setting edit leaves it as it is.
+    void aLargeListIsShownGrouped() {
+        formtest::InTempDir dir;
+        QByteArray schedule;
+        for (int i = 0; i < 3000; ++i)
+            schedule += (i % 3 ? "16," : "12,") + QByteArray::number(1 + i % 5) + "," + QByteArray::number(1 + i % 2) + "\n";
+        vtest::put_file(schedule, "big.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        OpenChooser chooser(dir.file("big.csv"));
+        formtest::click(d->w("cmdimport"));
+        QCOMPARE(formtest::text(d->w("lblpieces")), QString("عدد السطور : 3000 ، عدد القطع : 4500"));
+        const QStringList groups = piece_lines(d);
+        QCOMPARE(groups.size(), 10);
+        QCOMPARE(groups[0], QString("200 سطر | 12 | 1.00 | 300"));
+        formtest::retype(d->w("txtlap"), "45");
+        QCOMPARE(piece_lines(d), groups);
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        QTest::mouseClick(pieces->viewport(), Qt::LeftButton, {}, pieces->visualRect(pieces->model()->index(0, 1)).center());
+        formtest::click(d->w("cmdremove"));
+        QCOMPARE(formtest::text(d->w("lblpieces")), QString("عدد السطور : 2800 ، عدد القطع : 4200"));
+        QCOMPARE(piece_lines(d).size(), 9);
     }
 
     void settingsAreRememberedBetweenRuns() {

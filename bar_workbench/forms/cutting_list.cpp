@@ -856,13 +856,16 @@ void CuttingListDialog::import_file() {
     const cutting::Schedule s = cutting::read_schedule(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     for (const cutting::BadRow& bad : s.bad)
         notes_ << isolated(name) + " الصف " + QString::number(bad.row) + " لم يستورد : " + u(bad.why);
+    // Beyond the rows listed, only how many.
+    if (s.bad_count > static_cast<long long>(s.bad.size()))
+        notes_ << isolated(name) + " : " + u(cutting::bad_row_lines(s.bad, s.bad_count).back());
     std::vector<cutting::Piece> more;
     for (const cutting::Piece& p : s.pieces) {
         cutting::Piece c = p;
         c.source = s8(name + " : " + u(p.source));
         more.push_back(std::move(c));
     }
-    const long long read = static_cast<long long>(more.size()), bad = static_cast<long long>(s.bad.size());
+    const long long read = static_cast<long long>(more.size()), bad = s.bad_count;
     if (more.empty() && s.bad.empty()) formkit::warn(this, "لا صفوف فى الملف " + name + "\nلم يستورد شىء", title);
     if (earlier) list_.remove_source(*earlier);
     if (!more.empty() || earlier) {

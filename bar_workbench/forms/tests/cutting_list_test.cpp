@@ -654,6 +654,8 @@ private slots:
             formtest::click(d->w("cmdimport"));
         }
         QCOMPARE(status(d), QString("استورد من الملف b plan.csv : سطران"));
+        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty())
+            formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-files.png");
         QCOMPARE(piece_lines(d).size(), 5);
         plan(d);
         auto* pieces = formtest::find<QTableView>("pieces", d);

@@ -65,6 +65,9 @@ struct Settings {
 
 // The stocks a plan chooses from: `stocks`, or the one of `stock`.
 std::vector<Stock> stocks_of(const Settings& settings);
+// Pieces longer than this are split (split() below): the longest stock
+// without a limit on hand, else the longest.
+mm split_length(const Settings& settings);
 
 // A piece longer than the stock bar: `full` whole stock bars and a
 // remainder, each of the `full` joints adding one lap.
@@ -117,9 +120,11 @@ struct DiameterPlan {
         const mm cut = bought + remnant_length;
         return cut > 0 ? 100.0 * static_cast<double>(scrap) / static_cast<double>(cut) : 0;
     }
-    // Bought less the pieces, over bought, in % (remnants cut lower it).
+    // The steel cut (bought and remnants) less the pieces, over the steel
+    // cut, in %: without remnants, bought less pieces over bought.
     double gross_loss_percent() const {
-        return bought > 0 ? 100.0 * static_cast<double>(bought - piece_length) / static_cast<double>(bought) : 0;
+        const mm cut = bought + remnant_length;
+        return cut > 0 ? 100.0 * static_cast<double>(cut - piece_length) / static_cast<double>(cut) : 0;
     }
 };
 

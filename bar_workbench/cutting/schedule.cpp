@@ -558,6 +558,7 @@ struct Rows {
         if (n > 4) return "حقول زائدة: يقرأ القطر وطول القطع والعدد والعلامة فقط.";
         std::string why = diameter(fields[0], r);
         if (why.empty()) why = length(fields[1], length_to_mm, r);
+        r.typed_length = r.length;
         if (why.empty()) why = whole("العدد", fields[2], r.count);
         if (why.empty() && n > 3) r.mark = trimmed(fields[3]);
         return why;
@@ -598,6 +599,7 @@ struct Rows {
         if (typed) {
             why = length(length_text, layout.to_mm[Length], r);
             if (!why.empty()) return why;
+            r.typed_length = r.length;
         }
         if (!r.shape.empty()) {
             shapes::Input in;

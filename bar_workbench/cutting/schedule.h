@@ -84,6 +84,7 @@ struct ScheduleRow {
     long long row = 0;             // its number in the file or sheet, from 1
     int diameter_mm = 0;
     mm length = 0;                 // the cutting length of one bar
+    mm typed_length = 0;           // the length column as given (0: blank)
     long long count = 0;           // bars in each member
     std::string mark, floor, member;
     std::string shape;             // normal code ("00", "21"), or empty

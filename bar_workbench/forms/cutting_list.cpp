@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -197,10 +198,10 @@ std::vector<Ctl> table() {
                             " أقصر باقٍ يحفظ ( بالمتر ) = "};
     const char* names[] = {"lbllap", "lblkerf", "lbloffcut"};
     for (int i = 0; i < 3; ++i) {
-        const int right = 13380 - i * 4500;
-        in_body({.name = names[i], .kind = Kind::Label, .x = right - 3360, .y = 120, .w = 3360, .h = 405,
+        const int right = 13380 - i * 4470;
+        in_body({.name = names[i], .kind = Kind::Label, .x = right - 3240, .y = 120, .w = 3240, .h = 405,
                  .caption = labels[i], .font = small});
-        in_body({.name = setting_boxes[i].name, .kind = Kind::TextBox, .x = right - 3360 - 1080, .y = 120, .w = 1020,
+        in_body({.name = setting_boxes[i].name, .kind = Kind::TextBox, .x = right - 3240 - 1080, .y = 120, .w = 1020,
                  .h = 405, .font = box, .align = Align::Center});
     }
     in_body({.name = "lblstocks", .kind = Kind::Label, .x = 6840, .y = 600, .w = 6540, .h = 330,
@@ -550,7 +551,7 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     QHeaderView* header = pieces_table_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    const int widths[] = {0, 90, 80, 70, 230};
+    const int widths[] = {0, 72, 72, 56, 200};
     for (int c = 1; c < 5; ++c) header->resizeSection(c, widths[c]);
 
     notes_box_ = make_text_box(body, "skipped", 120, 3300, 4320, 2400);
@@ -581,7 +582,7 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     setMinimumSize(320, 240);
     // The control that takes the focus is scrolled into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && scroll_->widget()->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 10, 10);
+        if (now && scroll_->widget()->isAncestorOf(now)) keep_in_view(now);
     });
 
     sources_menu_ = new QMenu(this);
@@ -598,9 +599,6 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     }
     for (QTableWidget* t : {stocks_, remnants_}) {
         connect(t, &QTableWidget::itemChanged, this, [this] { setting_edited(); });
-        // Enter on a cell not being typed into plans, as in the boxes.
-        auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), t, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, [this] { start(); });
     }
     model_->set_settings(read_settings(false));
 
@@ -675,29 +673,60 @@ CuttingListDialog::~CuttingListDialog() {
 }
 
 void CuttingListDialog::bring_up() {
+    const bool first = !placed_;
     if (!placed_) {
         placed_ = true;
-        QScreen* screen = parentWidget() && parentWidget()->screen() ? parentWidget()->screen()
-                                                                      : QGuiApplication::primaryScreen();
-        if (screen) {
-            setScreen(screen);
-            winId();
-            const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-            const QRect area = screen->availableGeometry().marginsRemoved(frame);
-            const QSize wanted(px(body_w) + scroll_->verticalScrollBar()->sizeHint().width() + 2,
-                               px(body_h) + scroll_->horizontalScrollBar()->sizeHint().height() + 2);
-            const QSize size = wanted.boundedTo(area.size()).expandedTo(minimumSize());
-            resize(size);
-            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-            // The title bar never above the work area.
-            move(std::max(pos().x(), area.left()), std::max(pos().y(), area.top()));
-        }
+        if (parentWidget() && parentWidget()->screen()) setScreen(parentWidget()->screen());
+        const QSize wanted(px(body_w) + scroll_->verticalScrollBar()->sizeHint().width() + 2,
+                           px(body_h) + scroll_->horizontalScrollBar()->sizeHint().height() + 2);
+        resize(wanted);
+        fit_in_work_area(true);
     } else if (!isVisible()) {
         read_records(true);
     }
     show();
     raise();
     activateWindow();
+    // The frame is known once the window is shown (later still under some window managers).
+    if (first) {
+        fit_in_work_area(false);
+        QTimer::singleShot(0, this, [this] { fit_in_work_area(false); });
+    }
+}
+
+// QScrollArea::ensureWidgetVisible takes the horizontal bar's value for a
+// place from the left, which right to left it is not.
+void CuttingListDialog::keep_in_view(QWidget* w) {
+    QWidget* view = scroll_->viewport();
+    const QRect r(w->mapTo(view, QPoint(0, 0)), w->size());
+    const QRect seen = view->rect().marginsRemoved(QMargins(8, 8, 8, 8));
+    auto shift = [](int low, int high, int seen_low, int seen_high) {
+        if (high - low > seen_high - seen_low || low < seen_low) return low - seen_low;
+        if (high > seen_high) return high - seen_high;
+        return 0;
+    };
+    const int dx = shift(r.left(), r.right(), seen.left(), seen.right());
+    const int dy = shift(r.top(), r.bottom(), seen.top(), seen.bottom());
+    QScrollBar* h = scroll_->horizontalScrollBar();
+    h->setValue(h->value() + (scroll_->isRightToLeft() ? -dx : dx));
+    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() + dy);
+}
+
+void CuttingListDialog::fit_in_work_area(bool centre) {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect room = area.marginsRemoved(margins);
+    const QSize size = this->size().boundedTo(room.size()).expandedTo(minimumSize());
+    if (size != this->size()) resize(size);
+    QPoint at = centre ? room.center() - QPoint(size.width() / 2, size.height() / 2) : pos() + QPoint(margins.left(), margins.top());
+    // The title bar never above or beside the work area.
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width() + 1)));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height() + 1)));
+    move(at - QPoint(margins.left(), margins.top()));
 }
 
 void CuttingListDialog::closeEvent(QCloseEvent* e) {
@@ -827,13 +856,16 @@ void CuttingListDialog::import_file() {
     const cutting::Schedule s = cutting::read_schedule(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     for (const cutting::BadRow& bad : s.bad)
         notes_ << isolated(name) + " الصف " + QString::number(bad.row) + " لم يستورد : " + u(bad.why);
+    // Beyond the rows listed, only how many.
+    if (s.bad_count > static_cast<long long>(s.bad.size()))
+        notes_ << isolated(name) + " : " + u(cutting::bad_row_lines(s.bad, s.bad_count).back());
     std::vector<cutting::Piece> more;
     for (const cutting::Piece& p : s.pieces) {
         cutting::Piece c = p;
         c.source = s8(name + " : " + u(p.source));
         more.push_back(std::move(c));
     }
-    const long long read = static_cast<long long>(more.size()), bad = static_cast<long long>(s.bad.size());
+    const long long read = static_cast<long long>(more.size()), bad = s.bad_count;
     if (more.empty() && s.bad.empty()) formkit::warn(this, "لا صفوف فى الملف " + name + "\nلم يستورد شىء", title);
     if (earlier) list_.remove_source(*earlier);
     if (!more.empty() || earlier) {

@@ -111,6 +111,8 @@ protected:
 private:
     struct Job;
 
+    void fit_in_work_area(bool centre);
+    void keep_in_view(QWidget* w);
     void read_records(bool keep_plan_if_same);  // the slabs' pieces afresh, the others kept
     void pieces_changed();
     void add_beam();

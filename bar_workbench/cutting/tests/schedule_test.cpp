@@ -234,6 +234,7 @@ struct WantRow {
     int diameter; mm length; long long count; long long members;
     std::string mark, floor, member, shape;
     std::array<double, 5> dims{};
+    mm typed = -1;  // -1: the same as length
 };
 
 void expect_rows(const ReadSchedule& r, const std::vector<WantRow>& want) {
@@ -251,6 +252,7 @@ void expect_rows(const ReadSchedule& r, const std::vector<WantRow>& want) {
         EXPECT_EQ(g.member, w.member);
         EXPECT_EQ(g.shape, w.shape);
         EXPECT_EQ(g.dims_mm, w.dims);
+        EXPECT_EQ(g.typed_length, w.typed < 0 ? w.length : w.typed);
     }
 }
 
@@ -266,18 +268,18 @@ TEST(ExtendedSchedule, ReadsTheColumnsAHeadingNames) {
          "Floor;Member;Mark;Shape code;Diameter;A;B;C;D;E;Length;Count;Members\n"
          "GF;C1;1;21;16;500;3000;500;;;;4;3\n"
          "GF;C1;2;11;12;400;2000;;;;;2;3\n",
-         {{16, 3950, 4, 3, "1", "GF", "C1", "21", {500, 3000, 500, 0, 0}},
-          {12, 2400, 2, 3, "2", "GF", "C1", "11", {400, 2000, 0, 0, 0}}}},
+         {{16, 3950, 4, 3, "1", "GF", "C1", "21", {500, 3000, 500, 0, 0}, 0},
+          {12, 2400, 2, 3, "2", "GF", "C1", "11", {400, 2000, 0, 0, 0}, 0}}},
         {"the whole schedule in Arabic",
          "الدور,العنصر,العلامة,الشكل,القطر,A,B,C,العدد,عدد العناصر\nالأرضي,ك3,أ,21,16,500,3000,500,4,2\n",
-         {{16, 3950, 4, 2, "أ", "الأرضي", "ك3", "21", {500, 3000, 500, 0, 0}}}},
+         {{16, 3950, 4, 2, "أ", "الأرضي", "ك3", "21", {500, 3000, 500, 0, 0}, 0}}},
         {"a straight bar's length from A, code written short", "القطر,الشكل,A,العدد\n16,0,5260,2\n",
-         {{16, 5275, 2, 1, "", "", "", "00", {5260, 0, 0, 0, 0}}}},
-        {"code 99 at its typed length", "القطر,الشكل,الطول,العدد\n16,99,4.01,2\n", {{16, 4025, 2, 1, "", "", "", "99"}}},
+         {{16, 5275, 2, 1, "", "", "", "00", {5260, 0, 0, 0, 0}, 0}}},
+        {"code 99 at its typed length", "القطر,الشكل,الطول,العدد\n16,99,4.01,2\n", {{16, 4025, 2, 1, "", "", "", "99", {}, 4010}}},
         {"a shape with no dimensions keeps the length given", "القطر,الشكل,الطول,العدد\n16,21,4.01,2\n",
          {{16, 4010, 2, 1, "", "", "", "21"}}},
         {"a shape's length over the one typed", "القطر,الشكل,A,B,C,الطول,العدد\n16,21,500,3000,500,9.9,2\n",
-         {{16, 3950, 2, 1, "", "", "", "21", {500, 3000, 500, 0, 0}}}},
+         {{16, 3950, 2, 1, "", "", "", "21", {500, 3000, 500, 0, 0}, 9900}}},
         {"lengths in millimetres, other columns left alone",
          "القطر,طول القطع (مم),العدد,الوزن (كجم),ملاحظات\n16,5250,36,298.4,فوق\n", {{16, 5250, 36, 1}}},
         {"the cutting list's own pieces", "المصدر / العلامة,القطر ( مم ),الطول ( م ),العدد\nB1,16,5.25,3\n",

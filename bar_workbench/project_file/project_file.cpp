@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 
@@ -414,8 +417,57 @@ std::string default_app_data_folder() {
     return s(folder);
 }
 
-Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSystem& fs)
-    : folder_(std::move(folder)), interval_(interval), fs_(fs) {}
+namespace {
+// What the project's file would hold, with whose copy it is.
+bool write_copy(const std::string& path, const Project& project, const std::string& of, fileio::FileSystem& fs) {
+    QJsonObject root = root_json(project);
+    root.insert("recovery_of", q(of));
+    return static_cast<bool>(fileio::save_replacing(path, bytes_of(root, QJsonDocument::Compact), fs));
+}
+}  // namespace
+
+// One thread that writes the latest copy handed to it.
+struct Recovery::Worker {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    struct Job { std::string path, of; Project project; };
+    std::optional<Job> job;
+    bool busy = false, stop = false, failed = false;
+    fileio::FileSystem& fs;
+    std::thread thread;
+
+    explicit Worker(fileio::FileSystem& f) : fs(f), thread([this] { run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || job; });
+            if (!job) return;  // stopping, nothing left to write
+            Job now = std::move(*job);
+            job.reset();
+            busy = true;
+            lock.unlock();
+            const bool done = write_copy(now.path, now.project, now.of, fs);
+            lock.lock();
+            busy = false;
+            failed = !done;
+            idle.notify_all();
+        }
+    }
+};
+
+Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSystem& fs, Writing writing)
+    : folder_(std::move(folder)), interval_(interval), fs_(fs),
+      worker_(writing == Writing::Background ? std::make_unique<Worker>(fs) : nullptr) {}
+
+Recovery::~Recovery() = default;
 
 void Recovery::set_project_path(const std::string& path) {
     if (path == project_) return;
@@ -425,19 +477,21 @@ void Recovery::set_project_path(const std::string& path) {
 
 std::string Recovery::path() const { return recovery_path(project_, folder_); }
 
-bool Recovery::write(const Project& p, Clock::time_point now) {
-    // What the project's file would hold, with whose copy it is.
-    QJsonObject root = root_json(p);
-    root.insert("recovery_of", q(project_));
-    last_ = now;
-    pending_ = false;
-    return static_cast<bool>(fileio::save_replacing(path(), bytes_of(root, QJsonDocument::Compact), fs_));
-}
-
 bool Recovery::changed(const Project& p, Clock::time_point now) {
     pending_ = true;
     if (last_ && now - *last_ < interval_) return false;
-    return write(p, now);
+    last_ = now;
+    pending_ = false;
+    if (!worker_) {
+        failed_ = !write_copy(path(), p, project_, fs_);
+        return !failed_;
+    }
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->job = Worker::Job{path(), project_, p};
+    }
+    worker_->wake.notify_all();
+    return true;
 }
 
 bool Recovery::flush(const Project& p, Clock::time_point now) {
@@ -445,7 +499,26 @@ bool Recovery::flush(const Project& p, Clock::time_point now) {
     return changed(p, now);
 }
 
+void Recovery::wait() {
+    if (!worker_) return;
+    std::unique_lock lock(worker_->mutex);
+    worker_->idle.wait(lock, [&] { return !worker_->job && !worker_->busy; });
+}
+
+bool Recovery::failed() const {
+    if (!worker_) return failed_;
+    std::lock_guard lock(worker_->mutex);
+    return worker_->failed;
+}
+
 void Recovery::clear() {
+    if (worker_) {
+        // A copy not yet begun is dropped; one being written is finished,
+        // so that nothing puts the file back after it is removed.
+        std::unique_lock lock(worker_->mutex);
+        worker_->job.reset();
+        worker_->idle.wait(lock, [&] { return !worker_->busy; });
+    }
     fs_.unlink(path());
     pending_ = false;
     last_.reset();

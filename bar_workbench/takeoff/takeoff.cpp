@@ -175,7 +175,8 @@ MarkValue evaluate(const Mark& m, const Member& member, const Settings& s) {
         if (!r.ok) return bad(ColShape, r.why);
         v.cutting_length_mm = r.length_mm;
         v.warnings = r.warnings;
-        const std::string used = shapes::letters(in.code);
+        // Code 99 may carry any dimensions of its sketch.
+        const std::string used = in.code == "99" ? "ABCDE" : shapes::letters(in.code);
         for (int i = 0; i < 5; ++i)
             if (in.dims_mm[i] > 0 && used.find(static_cast<char>('A' + i)) == std::string::npos)
                 v.warnings.push_back(std::string("البعد ") + letter_name(i) + " لا يستعمله الشكل " + in.code);

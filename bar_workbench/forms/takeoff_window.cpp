@@ -798,11 +798,16 @@ void TakeoffWindow::cell_typed(QTableWidgetItem* item) {
 void TakeoffWindow::clear_cells() {
     if (floor_ < 0 || member_ < 0) return;
     const int count = static_cast<int>(project().floors[floor_].members[member_].marks.size());
+    // The cells chosen, cleared as one change. (Their cells, first: clearing
+    // one refreshes the row's items.)
+    std::vector<std::pair<int, int>> cells;
     for (QTableWidgetItem* item : marks_->selectedItems()) {
         const int column = mark_column(item->column());
-        if (column >= 0 && item->row() < count && !item->text().isEmpty())
-            doc_->set_cell(floor_, member_, item->row(), column, std::string());
+        if (column >= 0 && item->row() < count && !item->text().isEmpty()) cells.push_back({item->row(), column});
     }
+    doc_->begin("مسح الخلايا");
+    for (const auto& [row, column] : cells) doc_->set_cell(floor_, member_, row, column, std::string());
+    doc_->end();
 }
 
 // The rows of the cells chosen, as a spreadsheet takes them.
@@ -1035,6 +1040,7 @@ void TakeoffWindow::add_records() {
     notes.erase(std::remove_if(notes.begin(), notes.end(), [](const QString& n) { return n.startsWith("البلاطات الفارغة"); }),
                 notes.end());
     int added = 0;
+    doc_->begin("إضافة من سجلات البلاطات");
     for (int n : chosen) {
         const QString prefix = QString("البلاطة %1 - ").arg(n);
         std::vector<takeoff::Mark> marks;
@@ -1047,6 +1053,7 @@ void TakeoffWindow::add_records() {
         add_marks_member(takeoff::MemberType::Slab, QString("بلاطة %1").arg(n), std::move(marks));
         ++added;
     }
+    doc_->end();
     if (!notes.isEmpty() || added == 0)
         formkit::warn(this, (added == 0 ? QString("لم يضف شىء") : QString("أضيفت %1 بلاطة").arg(added)) +
                                 (notes.isEmpty() ? QString() : "\n" + notes.join("\n")),
@@ -1098,6 +1105,7 @@ void TakeoffWindow::import_csv() {
     // Rows go to their floor and member, made when missing, in one change
     // each; an unnamed floor or member is the chosen one, or one made.
     int rows = 0;
+    doc_->begin("استيراد " + s8(name));  // one undo takes the whole file back
     for (const cutting::ScheduleRow& row : s.rows) {
         const takeoff::Project& p = project();
         std::string floor_name = row.floor.empty() ? (floor_ >= 0 ? p.floors[floor_].name : "الدور الأرضى") : row.floor;
@@ -1131,7 +1139,7 @@ void TakeoffWindow::import_csv() {
         // A shape's length comes from its dimensions by the project's rules;
         // a row without one keeps the length it gives.
         if (row.shape.empty() || row.shape == "99" || (row.shape == "01" && row.dims_mm[0] <= 0))
-            k.length = std::to_string(row.length);
+            k.length = std::to_string(row.typed_length > 0 ? row.typed_length : row.length);
         k.remarks = "من " + s8(name);
         const int at = static_cast<int>(project().floors[fi].members[mi].marks.size());
         doc_->insert_rows(fi, mi, at, {k});
@@ -1139,6 +1147,7 @@ void TakeoffWindow::import_csv() {
         floor_ = fi;
         member_ = mi;
     }
+    doc_->end();
     select(floor_, member_);
     QStringList lines;
     lines << QString("استورد من الملف %1 : %2 سطراً ، ولم يقرأ %3").arg(name).arg(rows).arg(s.bad_count);

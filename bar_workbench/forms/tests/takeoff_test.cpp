@@ -45,6 +45,7 @@ TakeoffWindow* open_takeoff(const Vardel& v) {
     vtest::choose_menu(v, "mnuproject", "mnutakeoff");
     auto* t = qobject_cast<TakeoffWindow*>(formtest::find_widget("takeoff", v.steel));
     if (!t) throw std::runtime_error("no takeoff window");
+    formtest::activate(v.steel);  // the menu closed, the main window has the keys again
     return t;
 }
 
@@ -439,6 +440,10 @@ private slots:
         choose_in_tree(t, "أخرى C1 × 6");
         QCOMPARE(derived(t, 0).mid(0, 2), QStringList({"3000", "24"}));
         QCOMPARE(derived(t, 1).mid(0, 2), QStringList({"1125", "120"}));
+        // One undo takes the whole file back.
+        tree(t)->setFocus();
+        QTest::keyClick(tree(t), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(tree_lines(t), QStringList({"الأساسات"}));
         user->unsaved = {Unsaved::Discard};
     }
 

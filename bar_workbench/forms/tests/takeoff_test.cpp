@@ -347,6 +347,16 @@ private slots:
             QVERIFY(no.seen[0].prompt.contains("الدور الأول"));
         }
         QCOMPARE(tree(t)->topLevelItemCount(), 3);
+        // A member copied goes after it; a floor renamed keeps its members.
+        choose_in_tree(t, "كمرة B1 × 2");
+        formtest::click(t->w("cmdcopy"));
+        QCOMPARE(tree(t)->topLevelItem(1)->childCount(), 4);  // the first floor of the two that have it
+        QCOMPARE(tree(t)->topLevelItem(1)->child(2)->text(0), QString("كمرة B1 × 2"));
+        choose_in_tree(t, "الأساسات");
+        user->names = {"القواعد"};
+        formtest::click(t->w("cmdrename"));
+        QCOMPARE(tree(t)->topLevelItem(0)->text(0), QString("القواعد"));
+        QCOMPARE(tree(t)->topLevelItem(0)->childCount(), 2);
         user->unsaved = {Unsaved::Discard};
     }
 

@@ -1166,8 +1166,9 @@ void TakeoffWindow::print_sheets() {
 }
 
 void TakeoffWindow::save_pdf() {
-    const QString path = choose_save(this, "حفظ جدول الحديد كملف PDF", "ملفات PDF (*.pdf)", "جدول حصر الحديد.pdf");
+    QString path = choose_save(this, "حفظ جدول الحديد كملف PDF", "ملفات PDF (*.pdf)", "جدول حصر الحديد.pdf");
     if (path.isEmpty()) return;
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
     sheets::write_pdf(this, takeoff_sheets::project_sheets(project()), path);
 }
 

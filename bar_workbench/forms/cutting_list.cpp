@@ -348,7 +348,7 @@ QPlainTextEdit* make_text_box(QWidget* parent, const char* name, int x, int y, i
 // A line of Latin letters and numbers keeps its order inside right-to-left text.
 const QString left_to_right = QString(QChar(0x200E));
 
-// The longest stock length: pieces longer than it are split.
+// The longest stock length.
 mm longest_stock(const cutting::Settings& s) {
     mm longest = s.stocks.empty() ? s.stock : 0;
     for (const cutting::Stock& k : s.stocks) longest = std::max(longest, k.length);
@@ -357,7 +357,7 @@ mm longest_stock(const cutting::Settings& s) {
 
 // "13.50 م : سيخ كامل 12.00 + باقٍ 2.14 ، وصلة 0.64"; nothing for a piece that is not split.
 QString split_of(int diameter_mm, mm length, const cutting::Settings& s) {
-    const mm stock = longest_stock(s);
+    const mm stock = cutting::split_length(s);
     if (length <= stock) return {};
     return u(cutting::split_text(cutting::split(length, stock, static_cast<mm>(diameter_mm) * s.lap_diameters), stock));
 }

@@ -201,7 +201,7 @@ std::vector<csv::Row> CuttingListDialog::plan_rows() const {
     std::vector<csv::Row> rows = cutting_rows::result_rows(*plan_);
     rows.push_back({});
     for (csv::Row& r : cutting_rows::pattern_rows(*plan_, false)) rows.push_back(std::move(r));
-    if (std::vector<csv::Row> splits = cutting_rows::split_rows(*plan_, planned_with_.stock); splits.size() > 1) {
+    if (std::vector<csv::Row> splits = cutting_rows::split_rows(*plan_, cutting::split_length(planned_with_)); splits.size() > 1) {
         rows.push_back({});
         for (csv::Row& r : splits) rows.push_back(std::move(r));
     }
@@ -247,7 +247,7 @@ PrintSheet CuttingListDialog::sheet() const {
     if (kept.lines.size() > 1) s.parts.push_back(std::move(kept));
     s.parts.push_back({{list_.grouped() ? "القطع ( بالقطر والطول ) :" : "القطع :"}, cutting_rows::piece_rows(list_), true});
     s.parts.push_back({{"طرق القص :"}, cutting_rows::pattern_rows(*plan_, true), false});
-    if (std::vector<csv::Row> splits = cutting_rows::split_rows(*plan_, c.stock); splits.size() > 1)
+    if (std::vector<csv::Row> splits = cutting_rows::split_rows(*plan_, cutting::split_length(c)); splits.size() > 1)
         s.parts.push_back({{"القطع الأطول من السيخ التجارى :"}, std::move(splits), false});
     PrintSheet::Part order{{"طلب الحديد :"}, {}, false};
     for (const std::string& line : cutting_rows::order_lines(*plan_)) {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
@@ -77,7 +78,7 @@ QString status(CuttingListDialog* d) { return plain(formtest::text(d->w("lblstat
 // Types into a cell of one of the small tables as a user does: the cell
 // chosen, F2, the old text selected and replaced, Enter.
 void type_cell(CuttingListDialog* d, const char* table, int row, int column, const QString& text) {
-    formtest::activate(d);
+    if (QApplication::activeWindow() != d) formtest::activate(d);
     auto* t = formtest::find<QTableWidget>(table, d);
     while (t->rowCount() <= row) formtest::click(d->w(QString(table) == "stocks" ? "cmdaddstock" : "cmdaddremnant"));
     t->setFocus();
@@ -542,6 +543,8 @@ private slots:
             formtest::screenshot(scroll->widget(), QString::fromLocal8Bit(shots) + "/cuttinglist-body.png");
         }
         d->resize(640, 480);
+        // A native window takes its new size and lays itself out on the events that follow.
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
         QStringList names;
         for (QWidget* w : scroll->widget()->findChildren<QWidget*>())
             if ((qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)) && w->isVisibleTo(d) &&

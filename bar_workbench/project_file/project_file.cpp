@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QString>
 
@@ -406,9 +407,20 @@ Saved save(const std::string& path, const Project& p, fileio::FileSystem& fs) {
     return done;
 }
 
+namespace {
+std::string unsaved_place(const std::string& folder, int n) {
+    return folder + "/unsaved" + (n > 1 ? "-" + std::to_string(n) : std::string()) + extension + recovery_extension;
+}
+std::unique_ptr<QLockFile> place_lock(const std::string& copy) {
+    auto lock = std::make_unique<QLockFile>(q(copy + ".lock"));
+    lock->setStaleLockTime(0);  // held while its Vardel runs, however long
+    return lock;
+}
+}  // namespace
+
 std::string recovery_path(const std::string& project_path, const std::string& app_data_folder) {
     if (!project_path.empty()) return project_path + recovery_extension;
-    return app_data_folder + "/unsaved" + extension + recovery_extension;
+    return unsaved_place(app_data_folder, 1);
 }
 
 std::string default_app_data_folder() {
@@ -467,7 +479,9 @@ Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSys
     : folder_(std::move(folder)), interval_(interval), fs_(fs),
       worker_(writing == Writing::Background ? std::make_unique<Worker>(fs) : nullptr) {}
 
-Recovery::~Recovery() = default;
+Recovery::~Recovery() {
+    worker_.reset();  // the copy being written finished before the place is let go
+}
 
 void Recovery::set_project_path(const std::string& path) {
     if (path == project_) return;
@@ -475,7 +489,23 @@ void Recovery::set_project_path(const std::string& path) {
     project_ = path;
 }
 
-std::string Recovery::path() const { return recovery_path(project_, folder_); }
+std::string Recovery::unsaved_path() const {
+    if (place_ == 0) {
+        // The first place no running Vardel holds (a copy left there by one
+        // that crashed is offered before the first change is made).
+        for (int n = 1; n <= unsaved_places && place_ == 0; ++n) {
+            auto lock = place_lock(unsaved_place(folder_, n));
+            if (lock->tryLock(0)) {
+                place_ = n;
+                place_lock_ = std::move(lock);
+            }
+        }
+        if (place_ == 0) place_ = 1;  // no lock to be had: the first place
+    }
+    return unsaved_place(folder_, place_);
+}
+
+std::string Recovery::path() const { return project_.empty() ? unsaved_path() : project_ + recovery_extension; }
 
 bool Recovery::changed(const Project& p, Clock::time_point now) {
     pending_ = true;
@@ -519,15 +549,22 @@ void Recovery::clear() {
         worker_->job.reset();
         worker_->idle.wait(lock, [&] { return !worker_->busy; });
     }
-    fs_.unlink(path());
+    // An unsaved project's place is only ever ours once taken.
+    if (!project_.empty() || place_ > 0) fs_.unlink(path());
     pending_ = false;
     last_.reset();
 }
 
 std::vector<Found> find_recoveries(const std::string& folder, const std::vector<std::string>& paths, fileio::FileSystem& fs) {
     std::vector<Found> out;
-    const std::string unsaved = recovery_path("", folder);
-    if (fs.presence(unsaved) == fileio::Presence::Present) out.push_back({unsaved, ""});
+    for (int n = 1; n <= unsaved_places; ++n) {
+        const std::string unsaved = unsaved_place(folder, n);
+        if (fs.presence(unsaved) != fileio::Presence::Present) continue;
+        // Held: the copy of a Vardel still running, not a crash's.
+        auto lock = place_lock(unsaved);
+        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) continue;
+        out.push_back({unsaved, ""});
+    }
     for (const std::string& p : paths) {
         if (p.empty()) continue;
         const std::string r = recovery_path(p, folder);

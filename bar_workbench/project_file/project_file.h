@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class QLockFile;
+
 namespace project_file {
 
 inline constexpr const char* extension = ".vardel";
@@ -50,8 +52,11 @@ struct Saved {
 Saved save(const std::string& path, const takeoff::Project&, fileio::FileSystem& fs = fileio::real_file_system());
 
 // Where the recovery copy of a project goes: beside its file, or for a
-// project never saved a file in `app_data_folder`.
+// project never saved a file in `app_data_folder` (its first place; each
+// running Vardel with an unsaved project keeps a place of its own there,
+// held by a lock file while it runs).
 std::string recovery_path(const std::string& project_path, const std::string& app_data_folder);
+inline constexpr int unsaved_places = 16;
 // The user's app-data folder (Qt's AppDataLocation), made when missing.
 std::string default_app_data_folder();
 
@@ -96,10 +101,15 @@ private:
     bool pending_ = false, failed_ = false;
     std::optional<Clock::time_point> last_;
     std::unique_ptr<Worker> worker_;  // in the background only
+    // The place of an unsaved project's copy, taken at its first copy.
+    std::string unsaved_path() const;
+    mutable int place_ = 0;
+    mutable std::unique_ptr<QLockFile> place_lock_;
 };
 
 // The recovery copies left by a run that did not end well: the unsaved
-// project's, and those beside the files given (the recent projects).
+// projects' (not those of a Vardel still running), and those beside the
+// files given (the recent projects).
 struct Found {
     std::string recovery_path;
     std::string project_path;  // "" for a project never saved

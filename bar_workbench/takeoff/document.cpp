@@ -537,6 +537,7 @@ bool Document::set_header(std::string name, std::string engineer, std::string cl
 }
 
 bool Document::set_cutting_pieces(std::vector<cutting::Piece> pieces) {
+    if (same_pieces(pieces, project_.cutting_pieces)) return false;
     return record(step("تعديل قائمة القص", op::SetPieces{std::move(pieces)}));
 }
 

@@ -84,13 +84,15 @@ MemberType type_from_name(std::string_view name) {
     return MemberType::Other;
 }
 
-bool operator==(const Project& a, const Project& b) {
-    const auto same_piece = [](const cutting::Piece& x, const cutting::Piece& y) {
+bool same_pieces(const std::vector<cutting::Piece>& a, const std::vector<cutting::Piece>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const cutting::Piece& x, const cutting::Piece& y) {
         return x.diameter_mm == y.diameter_mm && x.length == y.length && x.count == y.count && x.source == y.source;
-    };
+    });
+}
+
+bool operator==(const Project& a, const Project& b) {
     return a.name == b.name && a.engineer == b.engineer && a.client == b.client && a.settings == b.settings &&
-           a.floors == b.floors &&
-           std::equal(a.cutting_pieces.begin(), a.cutting_pieces.end(), b.cutting_pieces.begin(), b.cutting_pieces.end(), same_piece);
+           a.floors == b.floors && same_pieces(a.cutting_pieces, b.cutting_pieces);
 }
 
 const std::string& cell(const Mark& m, int column) {

@@ -212,17 +212,38 @@ TEST_P(RecoveryCopy, AfterASaveThatDied) {
 TEST_P(RecoveryCopy, UnsavedProjectsRecoverFromTheAppDataFolder) {
     const std::string app_data = at("app");
     fs::create_directory(native(app_data));
-    project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
-    ASSERT_TRUE(recovery.changed(full()));
-    recovery.wait();
-    EXPECT_EQ(native(recovery.path()).parent_path(), native(app_data));
+    Project second = full();
+    second.name = "الثاني";
+    std::string first_copy;
+    {
+        project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
+        ASSERT_TRUE(recovery.changed(full()));
+        // Another Vardel with an unsaved project keeps a place of its own.
+        project_file::Recovery other(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
+        ASSERT_TRUE(other.changed(second));
+        recovery.wait();
+        other.wait();
+        first_copy = recovery.path();
+        EXPECT_EQ(native(first_copy).parent_path(), native(app_data));
+        EXPECT_NE(other.path(), first_copy);
+        // Neither is offered while its Vardel runs.
+        EXPECT_TRUE(project_file::find_recoveries(app_data, {}).empty());
+        other.clear();
+    }  // as a crash leaves it: the first copy there, its place no longer held
     auto found = project_file::find_recoveries(app_data, {});
     ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].recovery_path, first_copy);
     EXPECT_TRUE(found[0].project_path.empty());
     EXPECT_TRUE(same(project_file::load_recovery(found[0].recovery_path).project, full()));
-    // Saved under a name at last: the unsaved copy goes.
+
+    // The next run takes that place again; saved under a name at last, the
+    // unsaved copy goes.
+    project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
+    ASSERT_TRUE(recovery.changed(second));
+    recovery.wait();
+    EXPECT_EQ(recovery.path(), first_copy);
     recovery.set_project_path(at("new.vardel"));
-    EXPECT_TRUE(project_file::find_recoveries(app_data, {}).empty());
+    EXPECT_FALSE(fs::exists(native(first_copy)));
     recovery.changed(full());
     recovery.clear();
     EXPECT_TRUE(project_file::find_recoveries(app_data, {at("new.vardel")}).empty());

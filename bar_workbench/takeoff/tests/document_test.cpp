@@ -221,6 +221,7 @@ TEST(Document, RefusedChangesChangeNothing) {
     EXPECT_FALSE(doc.remove_floor(-1));
     EXPECT_FALSE(doc.copy_floor(0, 3, "x"));
     EXPECT_FALSE(doc.set_settings(doc.project().settings));
+    EXPECT_FALSE(doc.set_cutting_pieces({}));  // the list held as it is
     EXPECT_EQ(doc.changes(), changes);
     EXPECT_FALSE(doc.can_undo());
     EXPECT_FALSE(doc.modified());

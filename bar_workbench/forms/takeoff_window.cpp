@@ -485,18 +485,21 @@ void TakeoffWindow::changed(const takeoff::Changed& what) {
     // An undo may take away what was chosen, or change another member:
     // the choice follows it.
     const takeoff::Project& p = project();
+    bool moved = false;
     if (following_ && what.floor >= 0 && what.floor < static_cast<int>(p.floors.size())) {
         const int f = what.kind == K::Members && what.to_floor >= 0 ? what.to_floor : what.floor;
         if (f != floor_ || (what.member >= 0 && what.member != member_)) {
             floor_ = f;
             member_ = what.member;
+            moved = true;
         }
     }
     if (floor_ >= static_cast<int>(p.floors.size())) floor_ = static_cast<int>(p.floors.size()) - 1;
     if (floor_ < 0) member_ = -1;
     else if (member_ >= static_cast<int>(p.floors[floor_].members.size()))
         member_ = static_cast<int>(p.floors[floor_].members.size()) - 1;
-    switch (what.kind) {
+    // Another member chosen: every view afresh.
+    switch (moved ? K::Whole : what.kind) {
     case K::Cell:
         if (what.floor == floor_ && what.member == member_) show_row(what.row);
         show_totals();

@@ -320,6 +320,16 @@ private slots:
         QCOMPARE(tree_lines(t), QStringList({"الأساسات", "  قاعدة F1"}));
         QCOMPARE(t->member(), 0);
         QCOMPARE(derived(t, 0).first(), QString());  // as it was before the last redo was undone
+        // An undo of another member's change shows that member.
+        add_member(t, "عمود", "C9", "1");
+        type_row(marks(t), {"9", "12", "00", "1000", "", "", "", "", "2"});
+        choose_in_tree(t, "قاعدة F1");
+        QCOMPARE(t->member(), 0);
+        marks(t)->setFocus();
+        QTest::keyClick(marks(t), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(t->member(), 1);
+        QCOMPARE(marks(t)->item(0, takeoff::ColMark)->text(), QString("9"));
+        QCOMPARE(marks(t)->item(0, takeoff::ColBarsEach)->text(), QString());
         user->unsaved = {Unsaved::Discard};
     }
 

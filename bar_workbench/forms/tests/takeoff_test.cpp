@@ -12,6 +12,10 @@
 #include "takeoff_window.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -40,6 +44,12 @@ struct User {
     std::vector<int> records; // slab records ticked
 };
 User* user = nullptr;
+
+Unsaved answer_unsaved(QWidget*, const QString& prompt) {
+    user->asked << prompt;
+    // Unasked for, the changes are dropped (a failed test still ends).
+    return user->unsaved.isEmpty() ? Unsaved::Discard : user->unsaved.takeFirst();
+}
 
 TakeoffWindow* open_takeoff(const Vardel& v) {
     vtest::choose_menu(v, "mnuproject", "mnutakeoff");
@@ -157,11 +167,7 @@ private slots:
         settings_.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_->path());
         namespace h = vardel::takeoff_window;
-        h::set_unsaved_question([](QWidget*, const QString& prompt) {
-            user->asked << prompt;
-            // Unasked for, the changes are dropped (a failed test still ends).
-            return user->unsaved.isEmpty() ? Unsaved::Discard : user->unsaved.takeFirst();
-        });
+        h::set_unsaved_question(answer_unsaved);
         h::set_name_question([](QWidget*, const QString&, const QString& suggested) {
             return user->names.isEmpty() ? suggested : user->names.takeFirst();
         });
@@ -388,8 +394,20 @@ private slots:
         for (const auto& [box, text] : typed) formtest::retype(beam->w(box), text);
         formtest::click(beam->w("opt(0)"));
         TakeoffWindow* t = open_takeoff(v);
-        user->records = {1};
+        // The records offered in their list, every one ticked; OK takes them.
+        vardel::takeoff_window::set_record_chooser({});
+        QStringList offered;
+        QTimer::singleShot(0, [&offered] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d) return;
+            auto* list = d->findChild<QListWidget*>("records");
+            for (int i = 0; list && i < list->count(); ++i)
+                offered << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? " +" : " -");
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
         formtest::click(t->w("cmdrecords"));
+        vardel::takeoff_window::set_record_chooser([](QWidget*, const QStringList&) { return user->records; });
+        QCOMPARE(offered, QStringList({"البلاطة 1 : 5 × 4 م +"}));
         QCOMPARE(tree_lines(t), QStringList({"الأساسات", "  بلاطة بلاطة 1"}));
         auto row = [t](int r) {
             QStringList cells;
@@ -536,6 +554,21 @@ private slots:
         v.steel->close();
         QVERIFY(v.steel->isVisible());
         QCOMPARE(user->asked.size(), 3);
+        // The question itself: three buttons in Arabic; Cancel keeps all.
+        vardel::takeoff_window::set_unsaved_question({});
+        QStringList buttons;
+        QTimer::singleShot(0, [&buttons] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "إلغاء") b->click();
+        });
+        t->parentWidget()->close();
+        QCOMPARE(buttons.size(), 3);
+        QVERIFY(buttons.contains("حفظ") && buttons.contains("عدم الحفظ"));
+        QVERIFY(v.steel->takeoff().loaded());
+        vardel::takeoff_window::set_unsaved_question(answer_unsaved);
         // Save: the file chosen, then the window closes.
         const QString file = QDir::current().filePath("p.vardel");
         user->unsaved = {Unsaved::Save};

@@ -365,9 +365,12 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
         if (modified()) recovery_.flush(project_to_save());
     });
 
+    // Chosen in the tree: the tree stays as it is (it is in the middle of its own click).
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (showing_ || !item) return;
-        select(item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 1).toInt());
+        floor_ = item->data(0, Qt::UserRole).toInt();
+        member_ = item->data(0, Qt::UserRole + 1).toInt();
+        show_member();
     });
     formkit::on_click(button("cmdaddfloor"), [this] { add_floor(); });
     formkit::on_click(button("cmdaddmember"), [this] { add_member(); });

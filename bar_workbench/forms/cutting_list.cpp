@@ -830,7 +830,8 @@ void CuttingListDialog::import_file() {
     if (path.isEmpty()) return;
     const QString name = QFileInfo(path).fileName();
     // The same file twice would count its pieces twice: the user says.
-    const QString key = QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(path);
+    const QString key = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const std::optional<int> earlier = list_.source_with_key(s8(key));
     if (earlier && !formkit::ask_yes_no(this,
                                         "الملف " + isolated(name) +
@@ -867,8 +868,11 @@ void CuttingListDialog::import_file() {
     }
     const long long read = static_cast<long long>(more.size()), bad = s.bad_count;
     if (more.empty() && s.bad.empty()) formkit::warn(this, "لا صفوف فى الملف " + name + "\nلم يستورد شىء", title);
-    if (earlier) list_.remove_source(*earlier);
-    if (!more.empty() || earlier) {
+    if (earlier) {
+        list_.remove_source(*earlier);
+        forget_plan();
+    }
+    if (!more.empty()) {
         const int source = list_.add_source(cutting::Origin::File, s8(name), s8(key));
         list_.add(source, std::move(more));
         forget_plan();

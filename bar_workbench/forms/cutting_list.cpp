@@ -741,18 +741,16 @@ void CuttingListDialog::import_file() {
         formkit::warn(this, "تعذرت القراءة من الملف " + name + "\nلم يستورد شىء", title);
         return;
     }
-    const cutting::Schedule s = cutting::read_schedule(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    cutting::Schedule s = cutting::read_schedule(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     for (const cutting::BadRow& bad : s.bad)
         notes_ << isolated(name) + " الصف " + QString::number(bad.row) + " لم يستورد : " + u(bad.why);
     // Beyond the rows listed, only how many.
     if (s.bad_count > static_cast<long long>(s.bad.size()))
         notes_ << isolated(name) + " : " + u(cutting::bad_row_lines(s.bad, s.bad_count).back());
-    std::vector<cutting::Piece> more;
-    for (const cutting::Piece& p : s.pieces) {
-        cutting::Piece c = p;
-        c.source = s8(name + " : " + u(p.source));
-        more.push_back(std::move(c));
-    }
+    // Each piece named by its file, in place: a large file is held once.
+    const std::string prefix = s8(name) + " : ";
+    for (cutting::Piece& p : s.pieces) p.source.insert(0, prefix);
+    std::vector<cutting::Piece> more = std::move(s.pieces);
     const long long read = static_cast<long long>(more.size()), bad = s.bad_count;
     if (more.empty() && s.bad.empty()) formkit::warn(this, "لا صفوف فى الملف " + name + "\nلم يستورد شىء", title);
     if (earlier) {

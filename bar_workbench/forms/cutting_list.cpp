@@ -727,21 +727,24 @@ void CuttingListDialog::import_file() {
         say("لم يستورد الملف " + isolated(name) + " مرة أخرى");
         return;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        formkit::warn(this, "تعذر فتح الملف " + name + "\nلم يستورد شىء", title);
+    // By the file layer's rules: a FIFO or a device is never waited on.
+    const fileio::Read read = fileio::read_whole(sheets::native_path(path), largest_file);
+    if (read.step == fileio::Read::Open) {
+        formkit::warn(this, "تعذر فتح الملف " + name +
+                                (read.error == fileio::not_a_regular_file ? QString(" : ليس ملفاً عادياً") : QString()) +
+                                "\nلم يستورد شىء",
+                      title);
         return;
     }
-    if (f.size() > largest_file) {
+    if (read.step == fileio::Read::Large) {
         formkit::warn(this, "الملف " + name + " اكبر من ان يستورد\nلم يستورد شىء", title);
         return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    if (!read) {
         formkit::warn(this, "تعذرت القراءة من الملف " + name + "\nلم يستورد شىء", title);
         return;
     }
-    cutting::Schedule s = cutting::read_schedule(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    cutting::Schedule s = cutting::read_schedule(read.bytes);
     for (const cutting::BadRow& bad : s.bad)
         notes_ << isolated(name) + " الصف " + QString::number(bad.row) + " لم يستورد : " + u(bad.why);
     // Beyond the rows listed, only how many.
@@ -751,7 +754,7 @@ void CuttingListDialog::import_file() {
     const std::string prefix = s8(name) + " : ";
     for (cutting::Piece& p : s.pieces) p.source.insert(0, prefix);
     std::vector<cutting::Piece> more = std::move(s.pieces);
-    const long long read = static_cast<long long>(more.size()), bad = s.bad_count;
+    const long long rows_read = static_cast<long long>(more.size()), bad = s.bad_count;
     if (more.empty() && s.bad.empty()) formkit::warn(this, "لا صفوف فى الملف " + name + "\nلم يستورد شىء", title);
     if (earlier) {
         list_.remove_source(*earlier);
@@ -764,7 +767,7 @@ void CuttingListDialog::import_file() {
     }
     pieces_changed();
     // The summary stays until the next action.
-    say("استورد من الملف " + isolated(name) + " : " + count_of(read, cutting::lines_noun) +
+    say("استورد من الملف " + isolated(name) + " : " + count_of(rows_read, cutting::lines_noun) +
         (bad > 0 ? " ، ولم يقرأ " + count_of(bad, cutting::lines_noun) : QString()));
 }
 

@@ -860,6 +860,8 @@ private slots:
         QTimer::singleShot(0, [] {
             QWidget* chooser = formtest::find("floors");
             QVERIFY(formtest::find<QCheckBox>("chkall", chooser)->isChecked());
+            if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty())
+                formtest::screenshot(chooser, QString::fromLocal8Bit(shots) + "/cuttinglist-floors.png");
             formtest::click(formtest::find("cmdok", chooser));
         });
         formtest::click(d->w("cmdproject"));

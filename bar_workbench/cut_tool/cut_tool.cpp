@@ -226,9 +226,9 @@ Outcome run(const std::vector<std::string>& args) {
     if (input.empty()) return fail("لم يذكر ملف الجدول\n" + std::string(usage));
     // Remnants in the schedule's own layout: diameter, length, count.
     if (!remnants.empty()) {
-        const fileio::Read held_bytes = fileio::read_whole(remnants, largest_input);
-        if (!held_bytes) return fail(remnants + ": " + why(held_bytes.error) + ". لم يخطط شيء.");
-        const cutting::Schedule held = cutting::read_schedule(held_bytes.bytes);
+        const fileio::Read held_file = fileio::read_whole(remnants, largest_input);
+        if (!held_file) return fail(remnants + ": " + why(held_file.error) + ". لم يخطط شيء.");
+        const cutting::Schedule held = cutting::read_schedule(held_file.bytes);
         if (!held.bad.empty()) {
             std::string m = remnants + ": " + std::to_string(held.bad.size()) + " صف من البواقي لا يقرأ:";
             for (const auto& b : held.bad) m += "\n  الصف " + std::to_string(b.row) + ": " + b.why;

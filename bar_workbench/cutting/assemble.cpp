@@ -19,7 +19,7 @@ namespace {
 using namespace engine;
 
 // About a second of the search per diameter on a desktop of 2026.
-constexpr long long default_work = 160000000;
+constexpr long long default_work = 200000000;
 // Up to this many pieces of one diameter, every plan is tried.
 constexpr long long small_pieces = 14;
 

@@ -52,6 +52,13 @@ public:
     bool late() const { return late_; }  // the deadline cut the search short
     long long spent() const { return spent_; }
     long long left() const { return limit_ - spent_; }
+    // A stop for one stage: `limit` steps of its own, the same deadline and
+    // cancel; its steps are added here with take().
+    Stop part(long long limit) const { return Stop(std::min(limit, left()), deadline_, cancel_); }
+    void take(const Stop& part) const {
+        spent_ += part.spent_;
+        late_ = late_ || part.late_;
+    }
 
 private:
     long long limit_;
@@ -111,6 +118,8 @@ struct Solved {
 };
 // `search` false: first-fit decreasing and the length bound only.
 Solved solve(const Problem& p, bool search, const Stop& stop, const std::function<void(double)>& progress);
+// The emptiest bars' pieces planned again on their own, where that saves bars.
+Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop);
 // The same bars with less scrap (offcuts shorter than `keep`), where
 // cutting the scrap bars again gathers their offcuts.
 Packing less_scrap(const Problem& p, const Packing& packing, mm keep, const Stop& stop);

@@ -19,6 +19,7 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     struct Stage { int item; long long times; mm w; double v; bool unbounded; };
     std::vector<Stage> stages;
     const mm cap = p.capacity();
+    stop.spend(8 * static_cast<long long>(rows.size()));  // the sorts and the greedy pattern
     mm g = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (y[r] <= 1e-12) continue;
@@ -161,13 +162,14 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
     for (std::size_t k = n; k-- > 0;) lightest[k] = std::min(lightest[k + 1], items[k].w);
     std::vector<long long> take(n, 0), best_take(n, 0);
     double best = 0;
-    long long steps = 0;
+    long long steps = 0, scanned = 0;
     bool cut = false;
     // One level per length taken (not per length looked at): the depth is
     // at most the pieces of one bar.
     std::function<void(std::size_t, mm, double)> dfs = [&](std::size_t k, mm room, double val) {
         if (val > best + 1e-12) { best = val; best_take = take; }
         for (std::size_t j = k; j < n && !cut; ++j) {
+            ++scanned;
             if (room < lightest[j]) return;
             // Lengths come by falling value per length: none after j does better.
             if (val + static_cast<double>(room) * items[j].ratio <= best + 1e-12) return;
@@ -182,7 +184,7 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
         }
     };
     dfs(0, cap, 0.0);
-    stop.spend(steps / 2 + static_cast<long long>(n));
+    stop.spend(steps / 2 + scanned / 8 + 4 * static_cast<long long>(n));
     Priced out;
     std::map<int, long long> times;
     for (std::size_t k = 0; k < n; ++k)

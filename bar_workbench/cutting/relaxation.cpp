@@ -20,8 +20,9 @@ class Simplex {
 public:
     Simplex(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe)
         : p_(p), d_(d), pool_(pool.columns), known_(pool.known), stop_(stop), probe_(std::move(probe)) {
+        row_of_.assign(static_cast<std::size_t>(p.size()), -1);
         for (int i = 0; i < p.size(); ++i)
-            if (d[i] > 0) { row_of_[i] = static_cast<int>(rows_.size()); rows_.push_back(i); }
+            if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
         std::set<std::vector<std::pair<int, long long>>> seen;
         stop_.spend(static_cast<long long>(pool_.size()) * 40 + static_cast<long long>(m_) * 8);
@@ -142,8 +143,8 @@ private:
     std::vector<std::pair<int, long long>> project(const Column& c) const {
         std::vector<std::pair<int, long long>> e;
         for (const auto& [i, t] : c) {
-            const auto it = row_of_.find(i);
-            if (it != row_of_.end()) e.push_back({it->second, std::min(t, d_[i])});
+            const int row = row_of_[static_cast<std::size_t>(i)];
+            if (row >= 0) e.push_back({row, std::min(t, d_[i])});
         }
         return e;
     }
@@ -238,7 +239,7 @@ private:
     const Stop& stop_;
     Probe probe_;
     std::vector<int> rows_;
-    std::map<int, int> row_of_;
+    std::vector<int> row_of_;  // by item; -1: no row
     std::size_t m_ = 0;
     std::vector<std::vector<std::pair<int, long long>>> local_;  // the pool on these rows
     std::vector<Col> basis_;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 
 namespace cutting::engine {
@@ -125,7 +123,7 @@ std::optional<Packing> exact_rest(const Problem& p, std::vector<long long> d, lo
     if (bars <= 0 || pieces > 400) return std::nullopt;
     const wide slack0 = static_cast<wide>(bars) * p.capacity() - total;
     if (slack0 < 0) return std::nullopt;
-    long long steps = 0;
+    long long steps = 0, scanned = 0;
     const long long budget = std::min<long long>(300000, std::max<long long>(0, stop.left()));
     std::vector<Column> chosen;
     Column bar;
@@ -136,6 +134,7 @@ std::optional<Packing> exact_rest(const Problem& p, std::vector<long long> d, lo
     std::function<bool(int, mm, long long, wide)> complete = [&](int j, mm room, long long left, wide slack) -> bool {
         if (++steps > budget || ((steps & 1023) == 0 && stop.now())) { steps = budget + 1; return false; }
         for (int k = j; k < m; ++k) {
+            ++scanned;
             if (d[k] == 0 || p.weight(k) > room) continue;
             --d[k];
             if (!bar.empty() && bar.back().first == k) ++bar.back().second;
@@ -169,7 +168,7 @@ std::optional<Packing> exact_rest(const Problem& p, std::vector<long long> d, lo
         return ok;
     };
     const bool found = next_bar(bars, slack0);
-    stop.spend(steps * 8);
+    stop.spend(steps * 2 + scanned / 4);
     if (!found) return std::nullopt;
     Packing out;
     for (const Column& c : chosen) {
@@ -335,6 +334,65 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr int many_lengths = 3000;
+
+mm used_of(const Problem& p, const Column& c) {
+    mm w = 0;
+    for (const auto& [i, t] : c) w += p.weight(i) * t;
+    return w;
+}
+
+}  // namespace
+
+// The pieces of the emptiest bars planned again as a problem of their own
+// (a few hundred pieces: its relaxation is quick where the whole one is
+// not), more bars each time, while the work lasts.
+Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop) {
+    for (long long take = 8; bars_of(packing) > bound && !stop.now(); take *= 2) {
+        std::vector<std::pair<mm, Column>> by_use;
+        for (const auto& [c, k] : packing) by_use.push_back({used_of(p, c), c});
+        std::sort(by_use.begin(), by_use.end());
+        std::vector<long long> d(p.length.size(), 0);
+        Packing keep = packing, taken;
+        long long bars = 0;
+        for (const auto& [w, c] : by_use) {
+            if (bars >= take) break;
+            const long long k = std::min(keep[c], take - bars);
+            for (const auto& [i, t] : c) d[static_cast<std::size_t>(i)] += t * k;
+            if ((keep[c] -= k) == 0) keep.erase(c);
+            taken[c] += k;
+            bars += k;
+        }
+        if (bars < take && bars == bars_of(packing) && take > 8) break;  // all taken already
+        Problem sub;
+        sub.stock = p.stock;
+        sub.kerf = p.kerf;
+        std::vector<int> index;
+        for (int i = 0; i < p.size(); ++i)
+            if (d[static_cast<std::size_t>(i)] > 0) {
+                index.push_back(i);
+                sub.length.push_back(p.length[static_cast<std::size_t>(i)]);
+                sub.demand.push_back(d[static_cast<std::size_t>(i)]);
+            }
+        if (sub.size() > 3000) break;
+        const Stop part = stop.part(stop.left() / 2);
+        const Solved s = solve(sub, true, part, {});
+        stop.take(part);
+        if (bars_of(s.packing) < bars) {
+            for (const auto& [c, k] : s.packing) {
+                Column back;
+                for (const auto& [i, t] : c) back.push_back({index[static_cast<std::size_t>(i)], t});
+                keep[back] += k;
+            }
+            packing = std::move(keep);
+        }
+        if (bars >= bars_of(packing)) break;
+    }
+    return packing;
+}
+
 // FFD first; then the relaxation, rounded down now and then on the way;
 // then a dive from it (its patterns rounded down, or one bar of one of its
 // largest patterns, the rest planned directly at every node), with more
@@ -345,9 +403,14 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     out.packing = ffd(p, p.demand);
     out.bound = length_bound(p, stop);
     long long best = bars_of(out.packing);
+    if (!search || best <= out.bound) return out;
     // Over 3 000 lengths of one diameter the dense basis inverse would take
-    // more memory than the plan is worth: FFD and the bounds.
-    if (!search || best <= out.bound || p.size() > 3000) return out;
+    // more memory than the plan is worth: the emptiest bars again only.
+    if (p.size() > many_lengths) {
+        out.packing = again_emptiest(p, out.packing, out.bound, stop);
+        out.cancelled = stop.cancelled();
+        return out;
+    }
 
     Pool pool;
     auto probe = [&](const std::vector<std::pair<Column, double>>& x, long long bound) {
@@ -364,19 +427,22 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
         }
         return best <= std::max(out.bound, bound);
     };
-    const Relaxation root = relax(p, p.demand, pool, stop, probe);
+    // Three quarters of the work for the relaxation and the dive, the rest
+    // for the emptiest bars, planned again on their own.
+    const Stop main = stop.part(stop.left() / 4 * 3);
+    const Relaxation root = relax(p, p.demand, pool, main, probe);
     out.bound = std::max(out.bound, ceil_bound(root.bound));
-    if (std::getenv("CUT_TRACE")) std::fprintf(stderr, "trace root bound %.4f optimal %d best %lld spent %lld pool %zu\n", root.bound, root.optimal, best, stop.spent(), pool.columns.size());
     if (progress) progress(0.5);
-    Dive dive(p, stop, pool, out);
+    Dive dive(p, main, pool, out);
     // Straight down with only the patterns a plan meeting the bound may
     // use, then with any; then more detours each time.
-    for (int pass = 0; !dive.done() && !stop.now() && pass < 64; ++pass) {
+    for (int pass = 0; !dive.done() && !main.now() && pass < 64; ++pass) {
         dive.tight = pass != 1;
         dive.down(p.demand, {}, root, pass < 2 ? 0 : pass - 1, 0);
     }
+    stop.take(main);
+    if (!dive.done()) out.packing = again_emptiest(p, out.packing, out.bound, stop);
     out.cancelled = stop.cancelled();
-    if (std::getenv("CUT_TRACE")) std::fprintf(stderr, "trace spent %lld late %d\n", stop.spent(), stop.late());
     return out;
 }
 

@@ -70,10 +70,6 @@ const QString no_plan = "\nلم تحسب خطة";
 const Font box{};  // Times New Roman 12 pt bold, as the slab form
 const Font small{.points = 11.25};
 
-// Beyond these a piece is no real bar: the counts and lengths stay far from
-// the engine's integer limits.
-constexpr double most_bars = 1e9;
-constexpr double longest_m = 1e6;
 constexpr qint64 largest_file = 32 * 1024 * 1024;
 
 cutting_list::OpenChooser open_chooser;
@@ -83,63 +79,6 @@ cutting_list::FloorChooser floor_chooser;
 
 using cutting::metres;
 QString qmetres(mm v) { return u(metres(v)); }
-
-// A count of bars that should come out whole: 1.1 × 10 is 11, not 12.
-long long whole_up(double x) {
-    const double r = std::round(x);
-    if (std::fabs(x - r) <= 1e-9 * std::max(1.0, std::fabs(x))) return static_cast<long long>(r);
-    return static_cast<long long>(std::ceil(x));
-}
-
-// Why a box does not give what it should, for a note.
-QString box_fault(const QString& box, const std::string& text, const QString& wanted) {
-    const QString shown = QString::fromUtf8(text.c_str()).trimmed();
-    if (shown.isEmpty()) return "خانة «" + box + "» فارغة";
-    return "خانة «" + box + "» فيها «" + shown + "» و" + wanted;
-}
-
-// One group of bars: `count` × `per` pieces (rounded up) of one diameter
-// and bar length. A group without bars is no piece and no note.
-struct BarGroup {
-    QString source;
-    const std::string& count;
-    const std::string* per;  // the side the bars are counted along, or none
-    QString count_box, per_box;
-    const std::string& diameter;
-    const std::string& length;
-    QString length_box;
-};
-
-void add_group(const BarGroup& g, std::vector<CutPiece>& out, QStringList& notes) {
-    auto note = [&](const QString& why) { notes << g.source + " لم تضف : " + why; };
-    if (QString::fromUtf8(g.count.c_str()).trimmed().isEmpty()) return;
-    const std::optional<double> count = numtext::strict_number(g.count);
-    if (!count) return note(box_fault(g.count_box, g.count, "ليس رقماً"));
-    double per = 1;
-    if (g.per) {
-        const std::optional<double> v = numtext::strict_number(*g.per);
-        if (!v) return note(box_fault(g.per_box, *g.per, "ليس رقماً"));
-        per = *v;
-    }
-    const double bars = *count * per;
-    if (bars == 0) return;
-    if (!std::isfinite(bars) || bars < 0) return note("عدد أسياخها " + u(numtext::picture(bars, 0)) + " ليس موجباً");
-    if (bars > most_bars) return note("عدد أسياخها اكبر من ان يقص");
-    const std::optional<double> d = numtext::strict_number(g.diameter);
-    if (!d || *d != std::floor(*d) || *d < 1 || *d > 100)
-        return note(box_fault("قطر السيخ", g.diameter, "ليس قطراً صحيحاً بالمليمتر"));
-    const std::optional<double> length = numtext::strict_number(g.length);
-    if (!length) return note(box_fault(g.length_box, g.length, "ليس رقماً"));
-    const mm length_mm = std::llround(std::clamp(*length, -longest_m, longest_m) * 1000);
-    if (*length > longest_m) return note("خانة «" + g.length_box + "» اطول من ان يقص");
-    if (length_mm <= 0) return note(box_fault(g.length_box, g.length, "ليس طولاً موجباً"));
-    out.push_back({{static_cast<int>(*d), length_mm, whole_up(bars), s8(g.source)}, g.source});
-}
-
-enum Field { Length = 0, Width = 1, BedCount = 3, BedDiameter = 4, CoverCount = 5, CoverDiameter = 6,
-             BedBarLength = 7, CoverBarLength = 8 };
-
-QString heading(int field) { return u(slabfile::record_headings()[static_cast<std::size_t>(field)]); }
 
 std::unique_ptr<QSettings> settings_store() {
     if (!settings_file.isEmpty()) return std::make_unique<QSettings>(settings_file, QSettings::IniFormat);
@@ -463,58 +402,6 @@ std::optional<std::vector<int>> choose_floors(QWidget* parent, const std::vector
 }
 }  // namespace cutting_list
 
-std::vector<CutPiece> slab_pieces(const std::vector<slabfile::Record>& records, QStringList& notes) {
-    std::vector<CutPiece> out;
-    QStringList blank;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const slabfile::Record& r = records[i];
-        const long long number = static_cast<long long>(i) + 1;
-        if (std::all_of(r.begin(), r.end(), [](const std::string& t) { return t.empty(); })) {
-            blank << QString::number(number);
-            continue;
-        }
-        // A record the steel summary leaves out is left out here, for the same reason.
-        slabcalc::SkippedSlab why;
-        const QString slab = "البلاطة رقم " + QString::number(number);
-        if (!slabcalc::slab_steel(r, &why)) {
-            if (why.field < 0) notes << slab + " لم تضف : نتائجها اكبر من ان تجمع";
-            else notes << slab + " لم تضف : " + box_fault(heading(why.field), why.text, "ليس رقماً");
-            continue;
-        }
-        const QString name = "البلاطة " + QString::number(number);
-        add_group({name + " - الفرش", r[BedCount], &r[Length], heading(BedCount), heading(Length), r[BedDiameter],
-                   r[BedBarLength], heading(BedBarLength)},
-                  out, notes);
-        add_group({name + " - الغطاء", r[CoverCount], &r[Width], heading(CoverCount), heading(Width),
-                   r[CoverDiameter], r[CoverBarLength], heading(CoverBarLength)},
-                  out, notes);
-    }
-    if (!blank.isEmpty()) notes << "البلاطات الفارغة رقم : " + blank.join(" ، ");
-    return out;
-}
-
-std::vector<CutPiece> beam_pieces(const BeamForm& beam, int group, QStringList& notes) {
-    const BeamBoxes b = beam.boxes();
-    const std::string stirrup_length = formkit::utf8(formkit::text(beam.w("Combo17")));
-    const QString name = "الكمرة " + QString::number(group) + " - ";
-    const QString count = "عدد الاسياخ", length = "الطول ( بالمتر )";
-    const QString straight = "طول السيخ العدل", bent = "طول السيخ المكسح";
-    std::vector<CutPiece> out;
-    // The top bars take the straight bar length, as the beam form weighs them.
-    add_group({name + "عدل", b.straight_count, nullptr, count, {}, b.straight_diameter, b.straight_bar_length,
-               straight},
-              out, notes);
-    add_group({name + "مكسح", b.bent_count, nullptr, count, {}, b.bent_diameter, b.bent_bar_length, bent}, out,
-              notes);
-    add_group({name + "علوى", b.top_count, nullptr, count, {}, b.top_diameter, b.straight_bar_length, straight},
-              out, notes);
-    add_group({name + "كانات", b.stirrup_count, &b.length, "عدد الكانات فى المتر", length, b.stirrup_diameter,
-               stirrup_length, "طول سيخ الكانات"},
-              out, notes);
-    return out;
-}
-
-
 struct CuttingListDialog::Job {
     std::atomic<double> progress{0};
     std::atomic<bool> cancel{false};
@@ -830,7 +717,8 @@ void CuttingListDialog::import_file() {
     if (path.isEmpty()) return;
     const QString name = QFileInfo(path).fileName();
     // The same file twice would count its pieces twice: the user says.
-    const QString key = QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(path);
+    const QString key = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const std::optional<int> earlier = list_.source_with_key(s8(key));
     if (earlier && !formkit::ask_yes_no(this,
                                         "الملف " + isolated(name) +
@@ -839,43 +727,47 @@ void CuttingListDialog::import_file() {
         say("لم يستورد الملف " + isolated(name) + " مرة أخرى");
         return;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        formkit::warn(this, "تعذر فتح الملف " + name + "\nلم يستورد شىء", title);
+    // By the file layer's rules: a FIFO or a device is never waited on.
+    const fileio::Read read = fileio::read_whole(sheets::native_path(path), largest_file);
+    if (read.step == fileio::Read::Open) {
+        formkit::warn(this, "تعذر فتح الملف " + name +
+                                (read.error == fileio::not_a_regular_file ? QString(" : ليس ملفاً عادياً") : QString()) +
+                                "\nلم يستورد شىء",
+                      title);
         return;
     }
-    if (f.size() > largest_file) {
+    if (read.step == fileio::Read::Large) {
         formkit::warn(this, "الملف " + name + " اكبر من ان يستورد\nلم يستورد شىء", title);
         return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    if (!read) {
         formkit::warn(this, "تعذرت القراءة من الملف " + name + "\nلم يستورد شىء", title);
         return;
     }
-    const cutting::Schedule s = cutting::read_schedule(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    cutting::Schedule s = cutting::read_schedule(read.bytes);
     for (const cutting::BadRow& bad : s.bad)
         notes_ << isolated(name) + " الصف " + QString::number(bad.row) + " لم يستورد : " + u(bad.why);
     // Beyond the rows listed, only how many.
     if (s.bad_count > static_cast<long long>(s.bad.size()))
         notes_ << isolated(name) + " : " + u(cutting::bad_row_lines(s.bad, s.bad_count).back());
-    std::vector<cutting::Piece> more;
-    for (const cutting::Piece& p : s.pieces) {
-        cutting::Piece c = p;
-        c.source = s8(name + " : " + u(p.source));
-        more.push_back(std::move(c));
-    }
-    const long long read = static_cast<long long>(more.size()), bad = s.bad_count;
+    // Each piece named by its file, in place: a large file is held once.
+    const std::string prefix = s8(name) + " : ";
+    for (cutting::Piece& p : s.pieces) p.source.insert(0, prefix);
+    std::vector<cutting::Piece> more = std::move(s.pieces);
+    const long long rows_read = static_cast<long long>(more.size()), bad = s.bad_count;
     if (more.empty() && s.bad.empty()) formkit::warn(this, "لا صفوف فى الملف " + name + "\nلم يستورد شىء", title);
-    if (earlier) list_.remove_source(*earlier);
-    if (!more.empty() || earlier) {
+    if (earlier) {
+        list_.remove_source(*earlier);
+        forget_plan();
+    }
+    if (!more.empty()) {
         const int source = list_.add_source(cutting::Origin::File, s8(name), s8(key));
         list_.add(source, std::move(more));
         forget_plan();
     }
     pieces_changed();
     // The summary stays until the next action.
-    say("استورد من الملف " + isolated(name) + " : " + count_of(read, cutting::lines_noun) +
+    say("استورد من الملف " + isolated(name) + " : " + count_of(rows_read, cutting::lines_noun) +
         (bad > 0 ? " ، ولم يقرأ " + count_of(bad, cutting::lines_noun) : QString()));
 }
 

@@ -1,5 +1,6 @@
 #include "project_file.h"
 
+#include "record_names.h"
 #include "whole_file.h"
 
 #include <QByteArray>
@@ -270,35 +271,23 @@ std::string lower(std::string t) {
     return t;
 }
 
+// The whole file through the file layer, or why not (Arabic).
 bool read_whole(const std::string& path, fileio::FileSystem& fs, std::string& bytes, std::string& error) {
-    errno = 0;
-    const int fd = fileio::open_file(fs, path, fileio::Opening::Read);
-    if (fd < 0) {
-        error = errno == ENOENT ? "الملف غير موجود: " + path
-                : errno == fileio::not_a_regular_file ? "ليس ملفًا عاديًا: " + path
-                                                      : "تعذر فتح الملف: " + path;
-        return false;
+    fileio::Read got = fileio::read_whole(path, static_cast<std::size_t>(largest_file), fs);
+    if (got) {
+        bytes = std::move(got.bytes);
+        return true;
     }
-    const std::int64_t size = fs.size(fd);
-    if (size < 0 || size > largest_file) {
-        fs.close(fd);
-        error = size < 0 ? "تعذرت قراءة الملف: " + path : "الملف أكبر من أن يكون ملف مشروع: " + path;
-        return false;
+    switch (got.step) {
+    case fileio::Read::Open:
+        error = got.error == ENOENT                       ? "الملف غير موجود: " + path
+                : got.error == fileio::not_a_regular_file ? "ليس ملفًا عاديًا: " + path
+                                                          : "تعذر فتح الملف: " + path;
+        break;
+    case fileio::Read::Large: error = "الملف أكبر من أن يكون ملف مشروع: " + path; break;
+    default: error = "تعذرت قراءة الملف كاملًا: " + path; break;
     }
-    bytes.assign(static_cast<size_t>(size), '\0');
-    std::int64_t done = 0;
-    while (done < size) {
-        const std::int64_t got = fs.pread(fd, bytes.data() + done, static_cast<size_t>(size - done), done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += got;
-    }
-    fs.close(fd);
-    if (done != size) {
-        error = "تعذرت قراءة الملف كاملًا: " + path;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 std::string failure_cause(int error) {
@@ -372,7 +361,7 @@ std::string with_extension(const std::string& path) {
 
 std::string refused_name(const std::string& path) {
     const std::string name = lower(base_name(path));
-    if (name == "all.rnf" || name == "all.tmp")
+    if (name == fileio::record_file_name || name == fileio::record_temp_name)
         return "لا يحفظ المشروع باسم " + base_name(path) + ": هذا الاسم لملف سجلات البلاطات";
     return "";
 }
@@ -383,7 +372,10 @@ namespace {
 std::string refused(const std::string& path, fileio::FileSystem& fs) {
     if (std::string why = refused_name(path); !why.empty()) return why;
     std::string target;
-    if (fs.follow_links(path, target) == 0 && target != path) return refused_name(target);
+    if (fs.follow_links(path, target) == 0 && target != path)
+        if (std::string why = refused_name(target); !why.empty()) return why;
+    // Another path to the record file of this folder (a hard link too).
+    if (fileio::is_record_file(path)) return "لا يحفظ المشروع في ملف سجلات البلاطات";
     return "";
 }
 }  // namespace

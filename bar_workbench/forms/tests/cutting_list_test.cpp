@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -346,6 +348,31 @@ private slots:
         for (csv::Row& r : rows) r.pop_back();
         QVERIFY(sheet.parts[0].table == rows);
         QVERIFY(sheet.parts[0].total_row);
+        // After the totals and the offcuts kept: the pieces, with their total.
+        QCOMPARE(sheet.parts[1].lines.value(0), QString("البواقى المحفوظة :"));
+        QCOMPARE(sheet.parts[2].lines.value(0), QString("القطع :"));
+        QVERIFY(sheet.parts[2].table == std::vector<csv::Row>({{"المصدر / العلامة", "القطر ( مم )", "الطول ( م )", "العدد"},
+                                                               {"البلاطة 1 - الفرش", "16", "13.50", "27"},
+                                                               {"الاجمالى", "", "", "27"}}));
+        QVERIFY(sheet.parts[2].total_row);
+        // Each "2 × 2.14" of a pattern holds together when its cell wraps.
+        QCOMPARE(sheet.parts[3].lines.value(0), QString("طرق القص :"));
+        QVERIFY(sheet.parts[3].table.size() > 1);
+        for (std::size_t r = 1; r < sheet.parts[3].table.size(); ++r) {
+            const QString cuts = QString::fromStdString(sheet.parts[3].table[r][3]);
+            QVERIFY2(cuts.contains(QString("\u00A0×\u00A0")) && !cuts.contains(" × "), qPrintable(cuts));
+        }
+        QCOMPARE(QString::fromStdString(sheet.parts[4].table.at(1).at(2)),
+                 QString("13.50 م : سيخ كامل 12.00 + باقٍ 2.14 ، وصلة 0.64"));
+        // The project and engineer lines, as on the other sheets.
+        if (const QString pdftotext = QStandardPaths::findExecutable("pdftotext"); !pdftotext.isEmpty()) {
+            QProcess p;
+            p.start(pdftotext, {pdf, "-"});
+            QVERIFY(p.waitForFinished(30000));
+            QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+            for (QChar c : {QChar(0x202A), QChar(0x202B), QChar(0x202C), QChar(0x202D), QChar(0x202E)}) text.remove(c);
+            QVERIFY2(text.contains("برج النخيل") && text.contains("سامى"), qPrintable(text.left(400)));
+        }
     }
 
     // The beam form's bars as its boxes show them; each addition is a beam
@@ -833,6 +860,8 @@ private slots:
         QTimer::singleShot(0, [] {
             QWidget* chooser = formtest::find("floors");
             QVERIFY(formtest::find<QCheckBox>("chkall", chooser)->isChecked());
+            if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty())
+                formtest::screenshot(chooser, QString::fromLocal8Bit(shots) + "/cuttinglist-floors.png");
             formtest::click(formtest::find("cmdok", chooser));
         });
         formtest::click(d->w("cmdproject"));

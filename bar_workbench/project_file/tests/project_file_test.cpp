@@ -154,6 +154,12 @@ TEST_F(ProjectFile, NeverTheRecordFile) {
     // Nor through a link that leads to it.
     fs::create_symlink(dir / "all.rnf", dir / "link.vardel");
     EXPECT_FALSE(project_file::save(at("link.vardel"), full()).ok);
+    // Nor as another name of the same file, in the folder Vardel runs in.
+    const fs::path was = fs::current_path();
+    fs::current_path(dir);
+    fs::create_hard_link("all.rnf", "hard.vardel");
+    EXPECT_FALSE(project_file::save("hard.vardel", full()).ok);
+    fs::current_path(was);
 #endif
     EXPECT_EQ(read(at("all.rnf")), "records");
     EXPECT_FALSE(fs::exists(dir / "all.tmp"));

@@ -236,7 +236,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KestrumV
 
 # ---- the installer itself ----
 check_version "$installer" "Kestrum and Vardel $version installer"
-wrestool -x --type=24 "$installer" | grep -Eq '<dpiAware[^>]*>true</dpiAware>' ||
+wrestool -x --raw --type=24 "$installer" | grep -Eq '<dpiAware[^>]*>true</dpiAware>' ||
     fail "the installer's manifest does not declare it DPI-aware"
 step "the installer carries a version resource and is DPI-aware"
 

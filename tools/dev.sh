@@ -97,6 +97,8 @@ sanitize)
     sbuild="$top/build-sanitize"
     # Any finding stops the program, so the test that met it fails.
     flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    # A build made with other flags starts afresh.
+    grep -qxF "CMAKE_CXX_FLAGS:STRING=$flags" "$sbuild/CMakeCache.txt" 2>/dev/null || rm -rf "$sbuild"
     [ -f "$sbuild/build.ninja" ] ||
         cmake -S "$top" -B "$sbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
               -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \

@@ -1,6 +1,7 @@
 #include "reports.h"
 
 #include "events.h"
+#include "folders.h"
 #include "output.h"
 #include "platform.h"
 #include "printing.h"
@@ -49,12 +50,16 @@ const QString csv_filter = "ملفات CSV (*.csv)";
 const QString not_a_file = "ليس ملفاً عادياً";
 
 QString choose_file(QWidget* parent, const QString& title, const QString& suggested) {
-    if (save_chooser) return save_chooser(parent, title, suggested);
-    QFileDialog d(parent, title, QDir::current().filePath(suggested), csv_filter);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix("csv");
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return d.selectedFiles().first();
+    using formkit::folders::Kind;
+    const QString chosen = save_chooser ? save_chooser(parent, title, suggested) : [&] {
+        QFileDialog d(parent, title, formkit::folders::suggested(Kind::Export, suggested), csv_filter);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDefaultSuffix("csv");
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+        return d.selectedFiles().first();
+    }();
+    formkit::folders::remember(Kind::Export, chosen);
+    return chosen;
 }
 
 

@@ -12,8 +12,9 @@ kestrum="$build/ratio_calculator/forms/Kestrum"
 vardel="$build/bar_workbench/forms/Vardel"
 figures="$build/bench/vardel_figures"
 cut_bench="$build/bench/cut_bench"
+takeoff_bench="$build/bench/takeoff_bench"
 
-for exe in "$floor" "$kestrum" "$vardel" "$figures" "$cut_bench" "$build/bench/plugins/generic/libbenchquit.so"; do
+for exe in "$floor" "$kestrum" "$vardel" "$figures" "$cut_bench" "$takeoff_bench" "$build/bench/plugins/generic/libbenchquit.so"; do
     [ -e "$exe" ] || { echo "bench: $exe is missing; build first (bash tools/dev.sh bench)" >&2; exit 1; }
 done
 
@@ -126,3 +127,9 @@ echo
 echo "Cutting stock bars (12 m stock, kerf 0, laps 40 d, 2 s per diameter; times in s):"
 echo
 guard "$cut_bench"
+
+# The whole building's takeoff: edits, totals and the project file.
+echo
+echo "The takeoff of a large building (against Vardel's peak memory above):"
+echo
+guard "$takeoff_bench" "$(m vardel.kb)"

@@ -105,7 +105,8 @@ windows)
     fi
     xlsxwriter=$(XLSX_BUILD_JOBS=$jobs bash "$top/tools/windows/xlsxwriter.sh" | tail -1)
     [ -f "$wbuild/build.ninja" ] ||
-        cmake -S "$top" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+        cmake -S "$top" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+              -DXLSXWRITER_ROOT="$xlsxwriter"
     # A build made before (or against another) libxlsxwriter takes this one.
     grep -qxF "XLSXWRITER_ROOT:PATH=$xlsxwriter" "$wbuild/CMakeCache.txt" ||
         cmake "$wbuild" -DXLSXWRITER_ROOT="$xlsxwriter" -UXLSXWRITER_LIBRARY -UXLSX_UNZIP_LIBRARY

@@ -1,0 +1,37 @@
+// Vardel's tables as Excel workbooks: the slab records' export, the steel by
+// diameter and the cutting list (totals, patterns, pieces, order lines, a
+// sheet each), the figures as the program shows them and the totals as
+// formulas with their results.
+#pragma once
+
+#include "cutting.h"
+#include "slab_export.h"
+#include "steel_summary.h"
+#include "xlsx.h"
+
+#include <string>
+#include <vector>
+
+namespace workbooks {
+
+inline constexpr const char* program = "الأطوال والأوزان المطلوبة فى المنشآت الخرسانية - برنامج Vardel";
+
+// A text as a cell: a number (its decimals as typed) when it reads strictly
+// as one, else the text.
+xlsx::Cell typed_cell(const std::string& text);
+
+// The records as exported: the heading, then each record's texts.
+xlsx::Workbook slab_records(const slabfile::ExportTable& table);
+
+// The steel by diameter with the total row as sums.
+xlsx::Workbook steel_summary(const slabcalc::SteelSummary& s);
+
+// The cutting list: the plan of `pieces` at `settings`. The pieces sheet
+// reads back through the schedule import as the same pieces.
+xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting::Piece>& pieces,
+                            const cutting::Settings& settings);
+
+// Where each sheet of cutting_list() stands.
+enum CuttingSheet { Totals = 0, Patterns = 1, Pieces = 2, Order = 3 };
+
+}  // namespace workbooks

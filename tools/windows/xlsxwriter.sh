@@ -61,6 +61,10 @@ cp "$toolchain" "$prefix/mingw-w64.cmake"
     # The unzip half of the minizip above (its ioapi and iowin32 are in
     # libxlsxwriter already).
     mz="$src/third_party/minizip"
+    # Its widened paths open through minizip's iowin32, which its own build
+    # leaves out under mingw: into the library with the rest.
+    x86_64-w64-mingw32-gcc-posix -O2 -c "$mz/iowin32.c" -I"$mz" -o "$work/iowin32.o"
+    x86_64-w64-mingw32-ar rs "$prefix/lib/libxlsxwriter.a" "$work/iowin32.o"
     x86_64-w64-mingw32-gcc-posix -O2 -c "$mz/unzip.c" -I"$mz" -o "$work/unzip.o"
     x86_64-w64-mingw32-ar rcs "$prefix/lib/libxlsx_unzip.a" "$work/unzip.o"
     cp "$mz/unzip.h" "$mz/ioapi.h" "$mz/iowin32.h" "$prefix/include/minizip/"

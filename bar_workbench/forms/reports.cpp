@@ -7,6 +7,7 @@
 #include "slab_export.h"
 #include "slab_form.h"
 #include "windows.h"
+#include "workbooks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,15 +48,19 @@ const QString csv_filter = "ملفات CSV (*.csv)";
 // A FIFO, a folder, a device: nothing to read or replace.
 const QString not_a_file = "ليس ملفاً عادياً";
 
-QString choose_file(QWidget* parent, const QString& title, const QString& suggested) {
+const QString xlsx_filter = "مصنفات Excel (*.xlsx)";
+
+QString choose_file(QWidget* parent, const QString& title, const QString& suggested, bool workbook = false) {
     if (save_chooser) return save_chooser(parent, title, suggested);
-    QFileDialog d(parent, title, QDir::current().filePath(suggested), csv_filter);
+    QFileDialog d(parent, title, QDir::current().filePath(suggested), workbook ? xlsx_filter : csv_filter);
     d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix("csv");
+    d.setDefaultSuffix(workbook ? "xlsx" : "csv");
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
     return d.selectedFiles().first();
 }
 
+
+void tell_failure(QWidget* parent, const QString& title, const QString& path, bool existed, const fileio::Saved& saved);
 
 }  // namespace
 
@@ -88,6 +93,14 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
     const bool existed = QFileInfo::exists(path);
     const fileio::Saved saved = fileio::save_replacing(sheets::native_path(path), csv::document(rows), files());
     if (saved) return true;
+    tell_failure(parent, title, path, existed, saved);
+    return false;
+}
+
+namespace {
+
+// Why a save failed, and what became of the file.
+void tell_failure(QWidget* parent, const QString& title, const QString& path, bool existed, const fileio::Saved& saved) {
     QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
     // A file there that may not be replaced is refused as a save dialog refuses it.
     const bool read_only =
@@ -96,6 +109,28 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
         prompt += " : " + why;
     prompt += "\n" + QString(existed || saved.step == fileio::Saved::Target ? "بقى الملف كما كان" : "لم ينشأ الملف");
     formkit::warn(parent, prompt, title);
+}
+
+}  // namespace
+
+bool save_workbook(QWidget* parent, const QString& title, const QString& suggested, const xlsx::Workbook& book) {
+    const QString path = choose_file(parent, title, suggested, true);
+    if (path.isEmpty()) return false;
+    if (is_record_file(path)) {
+        formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
+                      title);
+        return false;
+    }
+    const bool existed = QFileInfo::exists(path);
+    const xlsx::Written w = xlsx::write(sheets::native_path(path), book, files());
+    if (w.ok) return true;
+    if (w.saved) {
+        // The workbook was never made: the file was not touched.
+        formkit::warn(parent, "تعذر حفظ الملف " + QFileInfo(path).fileName() + " : " + u(w.why) + "\n" +
+                                  (existed ? "بقى الملف كما كان" : "لم ينشأ الملف"), title);
+        return false;
+    }
+    tell_failure(parent, title, path, existed, w.saved);
     return false;
 }
 
@@ -135,11 +170,13 @@ std::vector<Ctl> table() {
         {.name = "lblskipped", .kind = Kind::Label, .x = 240, .y = 4260, .w = 7920, .h = 330,
          .caption = "ملاحظات :", .font = small},
         // Right to left: the first button stands on the right.
-        {.name = "cmdcopy", .kind = Kind::Button, .x = 6360, .y = 5880, .w = 1800, .h = 495, .caption = "نسخ الجدول"},
-        {.name = "cmdsave", .kind = Kind::Button, .x = 4300, .y = 5880, .w = 1800, .h = 495,
+        {.name = "cmdcopy", .kind = Kind::Button, .x = 6720, .y = 5880, .w = 1440, .h = 495, .caption = "نسخ الجدول"},
+        {.name = "cmdsave", .kind = Kind::Button, .x = 5100, .y = 5880, .w = 1440, .h = 495,
          .caption = "حفظ كملف CSV..."},
-        {.name = "cmdprint", .kind = Kind::Button, .x = 2270, .y = 5880, .w = 1800, .h = 495, .caption = "طباعة..."},
-        {.name = "cmdclose", .kind = Kind::Button, .x = 240, .y = 5880, .w = 1800, .h = 495, .caption = "اغلاق"},
+        {.name = "cmdexcel", .kind = Kind::Button, .x = 3480, .y = 5880, .w = 1440, .h = 495,
+         .caption = "حفظ كملف Excel..."},
+        {.name = "cmdprint", .kind = Kind::Button, .x = 1860, .y = 5880, .w = 1440, .h = 495, .caption = "طباعة..."},
+        {.name = "cmdclose", .kind = Kind::Button, .x = 240, .y = 5880, .w = 1440, .h = 495, .caption = "اغلاق"},
     };
 }
 
@@ -167,6 +204,14 @@ void export_slabs(QWidget* parent, const SlabForm* slab) {
     const slabfile::ExportTable table = slabfile::export_rows(s.records);
     if (!save_rows(parent, export_title, "البلاطات.csv", table.rows) || table.blank == 0) return;
     // Records that Add left blank are no slabs; all.rnf keeps them.
+    formkit::inform(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
+}
+
+void export_slabs_workbook(QWidget* parent, const SlabForm* slab) {
+    const slabfile::Snapshot s = records_as_seen(slab);
+    if (!readable(parent, s, export_title)) return;
+    const slabfile::ExportTable table = slabfile::export_rows(s.records);
+    if (!save_workbook(parent, export_title, "البلاطات.xlsx", workbooks::slab_records(table)) || table.blank == 0) return;
     formkit::inform(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
 }
 
@@ -224,10 +269,13 @@ SteelSummaryDialog::SteelSummaryDialog(const std::vector<slabfile::Record>& reco
     skipped->setPlainText(notes());
 
     QWidget::setTabOrder(grid, w("cmdcopy"));
-    tab_order({"cmdcopy", "cmdsave", "cmdprint", "cmdclose"});
+    tab_order({"cmdcopy", "cmdsave", "cmdexcel", "cmdprint", "cmdclose"});
     QWidget::setTabOrder(w("cmdclose"), skipped);
     formkit::on_click(button("cmdcopy"), [this] { copy_table(); });
     formkit::on_click(button("cmdsave"), [this] { save_table(); });
+    formkit::on_click(button("cmdexcel"), [this] {
+        save_workbook(this, summary_title, "كميات الحديد.xlsx", workbooks::steel_summary(summary_));
+    });
     formkit::on_click(button("cmdprint"), [this] { print_table(); });
     formkit::on_click(button("cmdclose"), [this] { close(); });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });

@@ -8,6 +8,7 @@
 #include "printing.h"
 #include "record_snapshot.h"
 #include "steel_summary.h"
+#include "xlsx.h"
 
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ slabfile::Snapshot records_as_seen(const SlabForm* slab);
 // many blank records it left out when it did not.
 void export_slabs(QWidget* parent, const SlabForm* slab);
 
+// "تصدير البلاطات كملف Excel...": the same records as one sheet of a workbook.
+void export_slabs_workbook(QWidget* parent, const SlabForm* slab);
+
 // The records as seen, for the steel by diameter; nothing (and the user
 // told why) when all.rnf cannot be read.
 std::optional<std::vector<slabfile::Record>> summary_records(QWidget* parent, const SlabForm* slab);
@@ -37,6 +41,10 @@ bool is_record_file(const QString& path);
 // Asks for a file and writes the rows into it whole, or leaves it as it was
 // and tells the user why.
 bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows);
+
+// The same for a workbook ("حفظ كملف Excel..."), with the same refusals and
+// messages; for every table of Vardel that has a CSV save.
+bool save_workbook(QWidget* parent, const QString& title, const QString& suggested, const xlsx::Workbook& book);
 
 class SteelSummaryDialog : public formkit::Form {
     Q_OBJECT

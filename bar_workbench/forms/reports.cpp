@@ -171,12 +171,12 @@ std::vector<Ctl> table() {
          .caption = "ملاحظات :", .font = small},
         // Right to left: the first button stands on the right.
         {.name = "cmdcopy", .kind = Kind::Button, .x = 6720, .y = 5880, .w = 1440, .h = 495, .caption = "نسخ الجدول"},
-        {.name = "cmdsave", .kind = Kind::Button, .x = 5100, .y = 5880, .w = 1440, .h = 495,
+        {.name = "cmdsave", .kind = Kind::Button, .x = 4785, .y = 5880, .w = 1800, .h = 495,
          .caption = "حفظ كملف CSV..."},
-        {.name = "cmdexcel", .kind = Kind::Button, .x = 3480, .y = 5880, .w = 1440, .h = 495,
+        {.name = "cmdexcel", .kind = Kind::Button, .x = 2850, .y = 5880, .w = 1800, .h = 495,
          .caption = "حفظ كملف Excel..."},
-        {.name = "cmdprint", .kind = Kind::Button, .x = 1860, .y = 5880, .w = 1440, .h = 495, .caption = "طباعة..."},
-        {.name = "cmdclose", .kind = Kind::Button, .x = 240, .y = 5880, .w = 1440, .h = 495, .caption = "اغلاق"},
+        {.name = "cmdprint", .kind = Kind::Button, .x = 1545, .y = 5880, .w = 1170, .h = 495, .caption = "طباعة..."},
+        {.name = "cmdclose", .kind = Kind::Button, .x = 240, .y = 5880, .w = 1170, .h = 495, .caption = "اغلاق"},
     };
 }
 

@@ -103,9 +103,10 @@ struct Formats {
     }
 };
 
-std::string write_sheet(lxw_workbook* book, Formats& formats, const Sheet& s, int index) {
+std::string write_sheet(lxw_workbook* book, Formats& formats, const Sheet& s, int index, bool shown) {
     lxw_worksheet* ws = workbook_add_worksheet(book, sheet_name(s.name, index).c_str());
     if (!ws) return "اسم ورقة مكرر أو غير مقبول : " + s.name;
+    if (shown) worksheet_activate(ws);
     worksheet_right_to_left(ws);
     std::vector<std::size_t> widths;
     auto widen = [&](int c, std::size_t n) {
@@ -210,7 +211,7 @@ std::string workbook_bytes(const Workbook& book, std::string* why) {
         format_set_text_wrap(formats.heading);
         std::string failed;
         for (std::size_t i = 0; i < book.sheets.size() && failed.empty(); ++i)
-            failed = write_sheet(wb, formats, book.sheets[i], static_cast<int>(i));
+            failed = write_sheet(wb, formats, book.sheets[i], static_cast<int>(i), i == book.shown);
         const lxw_error closed = workbook_close(wb);
         if (!failed.empty()) return fail(failed);
         if (closed != LXW_NO_ERROR) return fail(std::string("تعذرت كتابة المصنف : ") + lxw_strerror(closed));

@@ -48,6 +48,7 @@ struct Sheet {
 
 struct Workbook {
     std::vector<Sheet> sheets;
+    std::size_t shown = 0;  // the sheet in view when opened
 };
 
 // "A", "B", ... "Z", "AA": column c (0-based).

@@ -491,4 +491,12 @@ WorkbookSchedule read_workbook_schedule(std::string_view bytes, std::size_t shee
     return out;
 }
 
+cutting::Schedule read_schedule_file(std::string_view bytes, std::string& why, Limits limits) {
+    why.clear();
+    if (!looks_like_zip(bytes)) return cutting::read_schedule(bytes);
+    WorkbookSchedule w = read_workbook_schedule(bytes, 0, limits);
+    why = std::move(w.why);
+    return std::move(w.schedule);
+}
+
 }  // namespace xlsx_read

@@ -77,6 +77,11 @@ struct WorkbookSchedule {
 };
 WorkbookSchedule read_workbook_schedule(std::string_view bytes, std::size_t sheet = 0, Limits limits = {});
 
+// A schedule file of either kind, told by its bytes: a workbook's first
+// sheet, or a text file as read_schedule reads it. `why` is set (and no
+// pieces given) when a workbook does not read.
+cutting::Schedule read_schedule_file(std::string_view bytes, std::string& why, Limits limits = {});
+
 // The same as cells, for the takeoff's import.
 struct WorkbookRows {
     std::string why;

@@ -6,6 +6,8 @@
 #include "numtext.h"
 #include "record_file.h"
 #include "schedule.h"
+#include "workbooks.h"
+#include "xlsx_read.h"
 
 #include <cerrno>
 #include <cmath>
@@ -20,12 +22,13 @@ constexpr const char* usage =
     "usage: vardel-cut PIECES.csv [--stock 12] [--lap 40] [--kerf 0] [--offcut 1.0]\n"
     "                  [--time 2] [-o PLAN.csv] [--summary]\n"
     "  PIECES.csv  rows of diameter (mm), cut length (m), count, optional mark\n"
+    "              (or a workbook, .xlsx: its first sheet)\n"
     "  --stock M   stock bar length in m (1 to 1000, default 12)\n"
     "  --lap D     lap of a joint in bar diameters (default 40)\n"
     "  --kerf MM   lost at each cut, whole mm (default 0)\n"
     "  --offcut M  shortest offcut worth keeping, in m (default 1.0)\n"
     "  --time S    search time per diameter in seconds (default 2)\n"
-    "  -o PLAN.csv write the plan there (whole or not at all)\n"
+    "  -o PLAN.csv write the plan there (whole or not at all; PLAN.xlsx: as a workbook)\n"
     "  --summary   print only: diameter, bars, bound, waste % (tab-separated)\n";
 
 Outcome fail(std::string message) {
@@ -191,7 +194,9 @@ Outcome run(const std::vector<std::string>& args) {
     int error = 0;
     const auto bytes = read_file(input, error);
     if (!bytes) return fail(input + ": " + why(error) + ". لم يستورد شيء.");
-    const cutting::Schedule schedule = cutting::read_schedule(*bytes);
+    std::string unread;
+    const cutting::Schedule schedule = xlsx_read::read_schedule_file(*bytes, unread);
+    if (!unread.empty()) return fail(input + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
     if (!schedule.bad.empty()) {
         std::string m = input + ": " + std::to_string(schedule.bad.size()) + " صف لا يقرأ (rows that do not read):";
         for (const auto& b : schedule.bad) m += "\n  الصف " + std::to_string(b.row) + " (row " + std::to_string(b.row) + "): " + b.why;
@@ -202,7 +207,10 @@ Outcome run(const std::vector<std::string>& args) {
     if (!result.error.empty()) return fail(result.error);
 
     Outcome o;
-    if (!output.empty()) {
+    if (workbooks::names_workbook(output)) {
+        const xlsx::Written w = xlsx::write(output, workbooks::cutting_list(result.plan, schedule.pieces, settings));
+        if (!w.ok) return fail(output + ": لم يحفظ الجدول (not saved): " + (w.saved ? w.why : why(w.saved.error)));
+    } else if (!output.empty()) {
         const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_rows(result.plan, settings)));
         if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     }

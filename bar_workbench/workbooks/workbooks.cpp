@@ -41,6 +41,13 @@ int metre_decimals(cutting::mm v) { return v % 10 != 0 ? 3 : 2; }
 
 }  // namespace
 
+bool names_workbook(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string end = path.substr(path.size() - 5);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".xlsx";
+}
+
 Cell typed_cell(const std::string& text) {
     if (const std::optional<double> v = numtext::strict_number(text); v && std::isfinite(*v))
         return Cell::of_number(*v, decimals_of(text));
@@ -79,6 +86,15 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                             const cutting::Settings& settings) {
     const std::string title = "قائمة القص وطلب الحديد";
     xlsx::Workbook book;
+    // The heading of the cutting list's own pieces table, which its import reads.
+    xlsx::Sheet q = sheet("القطع", title, {"المصدر", "القطر ( مم )", "الطول ( م )", "العدد"});
+    for (const cutting::Piece& piece : pieces)
+        q.rows.push_back({Cell::of_text(piece.source), Cell::of_number(piece.diameter_mm),
+                          Cell::of_number(metres(piece.length), metre_decimals(piece.length)),
+                          Cell::of_number(static_cast<double>(piece.count))});
+    book.sheets.push_back(std::move(q));
+    book.shown = Totals;
+
 
     // Totals: the mass of each diameter is its bars × stock length × unit weight.
     xlsx::Sheet t = sheet("الإجمالى", title,
@@ -121,14 +137,6 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                               Cell::of_text(cutting::describe(pat)),
                               Cell::of_number(metres(pat.offcut), metre_decimals(pat.offcut))});
     book.sheets.push_back(std::move(p));
-
-    // The heading of the cutting list's own pieces table, which its import reads.
-    xlsx::Sheet q = sheet("القطع", title, {"المصدر", "القطر ( مم )", "الطول ( م )", "العدد"});
-    for (const cutting::Piece& piece : pieces)
-        q.rows.push_back({Cell::of_text(piece.source), Cell::of_number(piece.diameter_mm),
-                          Cell::of_number(metres(piece.length), metre_decimals(piece.length)),
-                          Cell::of_number(static_cast<double>(piece.count))});
-    book.sheets.push_back(std::move(q));
 
     xlsx::Sheet o = sheet("طلب الحديد", title,
                           {"القطر ( مم )", "الأسياخ", "طول السيخ ( م )", "وزن المتر ( كجم )", "الوزن ( كجم )", "الوزن ( طن )"});

@@ -27,11 +27,15 @@ xlsx::Workbook slab_records(const slabfile::ExportTable& table);
 xlsx::Workbook steel_summary(const slabcalc::SteelSummary& s);
 
 // The cutting list: the plan of `pieces` at `settings`. The pieces sheet
-// reads back through the schedule import as the same pieces.
+// comes first, so that the workbook imported again (or given to vardel-cut)
+// is the same pieces; the totals are in view when it opens.
 xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting::Piece>& pieces,
                             const cutting::Settings& settings);
 
+// Whether a file name asks for a workbook: it ends in ".xlsx", any case.
+bool names_workbook(const std::string& path);
+
 // Where each sheet of cutting_list() stands.
-enum CuttingSheet { Totals = 0, Patterns = 1, Pieces = 2, Order = 3 };
+enum CuttingSheet { Pieces = 0, Totals = 1, Patterns = 2, Order = 3 };
 
 }  // namespace workbooks

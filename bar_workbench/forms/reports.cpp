@@ -50,17 +50,28 @@ const QString not_a_file = "ليس ملفاً عادياً";
 
 const QString xlsx_filter = "مصنفات Excel (*.xlsx)";
 
-QString choose_file(QWidget* parent, const QString& title, const QString& suggested, bool workbook = false) {
+enum class Kinds { Csv, Workbook, Either };
+
+QString choose_file(QWidget* parent, const QString& title, const QString& suggested, Kinds kinds = Kinds::Csv) {
     if (save_chooser) return save_chooser(parent, title, suggested);
-    QFileDialog d(parent, title, QDir::current().filePath(suggested), workbook ? xlsx_filter : csv_filter);
+    const QString filters = kinds == Kinds::Csv        ? csv_filter
+                            : kinds == Kinds::Workbook ? xlsx_filter
+                                                       : csv_filter + ";;" + xlsx_filter;
+    QFileDialog d(parent, title, QDir::current().filePath(suggested), filters);
     d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(workbook ? "xlsx" : "csv");
+    d.setDefaultSuffix(kinds == Kinds::Workbook ? "xlsx" : "csv");
+    // The type chosen in the dialog gives the name its ending.
+    QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString& filter) {
+        d.setDefaultSuffix(filter == xlsx_filter ? "xlsx" : "csv");
+    });
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
     return d.selectedFiles().first();
 }
 
 
 void tell_failure(QWidget* parent, const QString& title, const QString& path, bool existed, const fileio::Saved& saved);
+bool write_rows(QWidget* parent, const QString& title, const QString& path, const std::vector<csv::Row>& rows);
+bool write_workbook(QWidget* parent, const QString& title, const QString& path, const xlsx::Workbook& book);
 
 }  // namespace
 
@@ -84,7 +95,12 @@ bool is_record_file(const QString& path) {
 // was saved.
 bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
     const QString path = choose_file(parent, title, suggested);
-    if (path.isEmpty()) return false;
+    return !path.isEmpty() && write_rows(parent, title, path, rows);
+}
+
+namespace {
+
+bool write_rows(QWidget* parent, const QString& title, const QString& path, const std::vector<csv::Row>& rows) {
     if (is_record_file(path)) {
         formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
                       title);
@@ -96,8 +112,6 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
     tell_failure(parent, title, path, existed, saved);
     return false;
 }
-
-namespace {
 
 // Why a save failed, and what became of the file.
 void tell_failure(QWidget* parent, const QString& title, const QString& path, bool existed, const fileio::Saved& saved) {
@@ -114,8 +128,13 @@ void tell_failure(QWidget* parent, const QString& title, const QString& path, bo
 }  // namespace
 
 bool save_workbook(QWidget* parent, const QString& title, const QString& suggested, const xlsx::Workbook& book) {
-    const QString path = choose_file(parent, title, suggested, true);
-    if (path.isEmpty()) return false;
+    const QString path = choose_file(parent, title, suggested, Kinds::Workbook);
+    return !path.isEmpty() && write_workbook(parent, title, path, book);
+}
+
+namespace {
+
+bool write_workbook(QWidget* parent, const QString& title, const QString& path, const xlsx::Workbook& book) {
     if (is_record_file(path)) {
         formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
                       title);
@@ -133,8 +152,6 @@ bool save_workbook(QWidget* parent, const QString& title, const QString& suggest
     tell_failure(parent, title, path, existed, w.saved);
     return false;
 }
-
-namespace {
 
 // Whether there are records to report; says why not.
 bool readable(QWidget* parent, const slabfile::Snapshot& s, const QString& title) {
@@ -202,16 +219,14 @@ void export_slabs(QWidget* parent, const SlabForm* slab) {
     const slabfile::Snapshot s = records_as_seen(slab);
     if (!readable(parent, s, export_title)) return;
     const slabfile::ExportTable table = slabfile::export_rows(s.records);
-    if (!save_rows(parent, export_title, "البلاطات.csv", table.rows) || table.blank == 0) return;
+    // The file's type, chosen in the save dialog, says how to write it.
+    const QString path = choose_file(parent, export_title, "البلاطات.csv", Kinds::Either);
+    if (path.isEmpty()) return;
+    const bool saved = workbooks::names_workbook(path.toStdString())
+                           ? write_workbook(parent, export_title, path, workbooks::slab_records(table))
+                           : write_rows(parent, export_title, path, table.rows);
+    if (!saved || table.blank == 0) return;
     // Records that Add left blank are no slabs; all.rnf keeps them.
-    formkit::inform(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
-}
-
-void export_slabs_workbook(QWidget* parent, const SlabForm* slab) {
-    const slabfile::Snapshot s = records_as_seen(slab);
-    if (!readable(parent, s, export_title)) return;
-    const slabfile::ExportTable table = slabfile::export_rows(s.records);
-    if (!save_workbook(parent, export_title, "البلاطات.xlsx", workbooks::slab_records(table)) || table.blank == 0) return;
     formkit::inform(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
 }
 

@@ -22,13 +22,11 @@ class SlabForm;
 // as its boxes hold it.
 slabfile::Snapshot records_as_seen(const SlabForm* slab);
 
-// "تصدير البلاطات إلى ملف...": asks for a file and writes every record but
-// the blank ones as one row of it; tells the user when that fails, and how
+// "تصدير البلاطات إلى ملف...": asks for a file (CSV, or an Excel workbook
+// when its name ends in .xlsx) and writes every record but the blank ones
+// as one row of it; tells the user when that fails, and how
 // many blank records it left out when it did not.
 void export_slabs(QWidget* parent, const SlabForm* slab);
-
-// "تصدير البلاطات كملف Excel...": the same records as one sheet of a workbook.
-void export_slabs_workbook(QWidget* parent, const SlabForm* slab);
 
 // The records as seen, for the steel by diameter; nothing (and the user
 // told why) when all.rnf cannot be read.

@@ -71,19 +71,17 @@ private slots:
         QCOMPARE(menus[2]->menu()->objectName(), QString("mnureports"));
         QCOMPARE(menus[2]->text(), QString("تقارير"));
         const QList<QAction*> items = menus[2]->menu()->actions();
-        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.size(), 5);
         QCOMPARE(items[0]->objectName(), QString("mnuexport"));
         QCOMPARE(items[0]->text(), QString("تصدير البلاطات إلى ملف..."));
-        QCOMPARE(items[1]->objectName(), QString("mnuexportxlsx"));
-        QCOMPARE(items[1]->text(), QString("تصدير البلاطات كملف Excel..."));
-        QCOMPARE(items[2]->objectName(), QString("mnusteel"));
-        QCOMPARE(items[2]->text(), QString("كميات الحديد حسب القطر"));
-        QCOMPARE(items[3]->objectName(), QString("mnucutting"));
-        QCOMPARE(items[3]->text(), QString("قائمة القص وطلب الحديد..."));
-        QCOMPARE(items[4]->objectName(), QString("mnuprint"));
-        QCOMPARE(items[4]->text(), QString("طباعة الحساب..."));
-        QCOMPARE(items[5]->objectName(), QString("mnupdf"));
-        QCOMPARE(items[5]->text(), QString("حفظ الحساب كملف PDF..."));
+        QCOMPARE(items[1]->objectName(), QString("mnusteel"));
+        QCOMPARE(items[1]->text(), QString("كميات الحديد حسب القطر"));
+        QCOMPARE(items[2]->objectName(), QString("mnucutting"));
+        QCOMPARE(items[2]->text(), QString("قائمة القص وطلب الحديد..."));
+        QCOMPARE(items[3]->objectName(), QString("mnuprint"));
+        QCOMPARE(items[3]->text(), QString("طباعة الحساب..."));
+        QCOMPARE(items[4]->objectName(), QString("mnupdf"));
+        QCOMPARE(items[4]->text(), QString("حفظ الحساب كملف PDF..."));
     }
 
     // Every record as a row, the record shown as the user edited it, and

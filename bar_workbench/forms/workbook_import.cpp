@@ -1,0 +1,65 @@
+#include "workbook_import.h"
+
+#include "platform.h"
+#include "xlsx_read.h"
+
+#include <QInputDialog>
+
+namespace vardel {
+
+const QString schedule_filter = "جداول القطع (*.csv *.txt *.xlsx);;مصنفات Excel (*.xlsx);;كل الملفات (*)";
+
+namespace {
+
+workbook_import::SheetChooser sheet_chooser;
+
+QString u(const std::string& s) { return QString::fromStdString(s); }
+
+int choose_sheet(QWidget* parent, const QStringList& sheets) {
+    if (sheet_chooser) return sheet_chooser(parent, sheets);
+    QInputDialog d(parent);
+    d.setObjectName("sheetpicker");
+    d.setWindowTitle("اختيار ورقة من المصنف");
+    d.setLabelText("الورقة التى فيها جدول القطع :");
+    d.setComboBoxItems(sheets);
+    d.setComboBoxEditable(false);
+    d.setLayoutDirection(Qt::RightToLeft);
+    if (d.exec() != QDialog::Accepted) return -1;
+    return static_cast<int>(sheets.indexOf(d.textValue()));
+}
+
+}  // namespace
+
+namespace workbook_import {
+void set_sheet_chooser(SheetChooser chooser) { sheet_chooser = std::move(chooser); }
+}  // namespace workbook_import
+
+std::optional<cutting::Schedule> read_schedule_bytes(QWidget* parent, const QByteArray& bytes, const QString& name,
+                                                     const QString& title) {
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!xlsx_read::looks_like_zip(view)) return cutting::read_schedule(view);
+    std::size_t sheet = 0;
+    {
+        // The sheets' names first; a workbook that does not open is said once.
+        xlsx_read::Workbook book(view);
+        if (!book.ok()) {
+            formkit::warn(parent, "الملف " + name + " : " + u(book.why()) + "\nلم يستورد شىء", title);
+            return std::nullopt;
+        }
+        if (book.sheets().size() > 1) {
+            QStringList names;
+            for (const xlsx_read::SheetInfo& s : book.sheets()) names << u(s.name);
+            const int chosen = choose_sheet(parent, names);
+            if (chosen < 0 || chosen >= names.size()) return std::nullopt;
+            sheet = static_cast<std::size_t>(chosen);
+        }
+    }
+    xlsx_read::WorkbookSchedule w = xlsx_read::read_workbook_schedule(view, sheet);
+    if (!w.why.empty()) {
+        formkit::warn(parent, "الملف " + name + " : " + u(w.why) + "\nلم يستورد شىء", title);
+        return std::nullopt;
+    }
+    return std::move(w.schedule);
+}
+
+}  // namespace vardel

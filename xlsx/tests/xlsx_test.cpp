@@ -2,6 +2,8 @@
 // the user's, and a save that leaves a file it may not replace as it was.
 #include "xlsx.h"
 
+#include "test_locales.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -47,7 +49,7 @@ TEST(Xlsx, FormulaReferencesFollowTheTitles) {
 
 TEST(Xlsx, NumbersIgnoreTheLocale) {
     for (const char* name : {"de_DE.UTF-8", "ar_EG.UTF-8", "C"}) {
-        ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << name;
+        ASSERT_TRUE(testlocale::use(name)) << name;
         EXPECT_EQ(xlsx::number_text(4.35, 2), "4.35") << name;
         EXPECT_EQ(xlsx::number_text(1234.5, 3), "1234.500") << name;
         EXPECT_EQ(xlsx::number_text(7, 0), "7") << name;
@@ -73,14 +75,16 @@ TEST(Xlsx, WritesWholeOrLeavesTheFile) {
     const fs::path dir = fs::temp_directory_path() / "xlsx_test_whole";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const fs::path target = dir / "جدول.xlsx";
+    const fs::path target = dir / fs::path(u8"جدول.xlsx");
     xlsx::Workbook book{{{.name = "كميات", .titles = {"t"}, .heading = {"a", "b"},
                           .rows = {{xlsx::Cell::of_text("x"), xlsx::Cell::of_number(1.5, 2)}}}}};
     const xlsx::Written w = xlsx::write(utf8(target), book);
     ASSERT_TRUE(w.ok) << w.why;
-    std::ifstream in(target, std::ios::binary);
     std::string head(2, '\0');
-    in.read(head.data(), 2);
+    {
+        std::ifstream in(target, std::ios::binary);
+        in.read(head.data(), 2);
+    }
     EXPECT_EQ(head, "PK");
     // Only the workbook is left in its folder (no temporary file beside it).
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

@@ -4,6 +4,8 @@
 #include "xlsx_read.h"
 #include "zip_maker.h"
 
+#include "test_locales.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -49,7 +51,7 @@ xlsx::Workbook steel_book() {
 
 class Locales : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr) << GetParam(); }
+    void SetUp() override { ASSERT_TRUE(testlocale::use(GetParam())) << GetParam(); }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 

@@ -5,6 +5,8 @@
 #include "workbooks.h"
 #include "xlsx_read.h"
 
+#include "test_locales.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -38,7 +40,7 @@ std::string bytes_of(const xlsx::Workbook& book) {
 
 class Workbooks : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr) << GetParam(); }
+    void SetUp() override { ASSERT_TRUE(testlocale::use(GetParam())) << GetParam(); }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 

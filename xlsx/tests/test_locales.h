@@ -3,7 +3,6 @@
 #pragma once
 
 #include <clocale>
-#include <initializer_list>
 #include <string>
 
 namespace testlocale {
@@ -11,9 +10,9 @@ namespace testlocale {
 inline bool use(const std::string& posix) {
     if (std::setlocale(LC_ALL, posix.c_str())) return true;
 #ifdef _WIN32
-    const bool german = posix.rfind("de_", 0) == 0;
-    for (const char* name : german ? std::initializer_list<const char*>{"de-DE", "German_Germany.1252", "German"}
-                                   : std::initializer_list<const char*>{"ar-EG", "Arabic_Egypt.1256", "Arabic"})
+    static const char* const german[] = {"de-DE", "German_Germany.1252", "German"};
+    static const char* const arabic[] = {"ar-EG", "Arabic_Egypt.1256", "Arabic"};
+    for (const char* name : posix.rfind("de_", 0) == 0 ? german : arabic)
         if (std::setlocale(LC_ALL, name)) return true;
 #endif
     return false;

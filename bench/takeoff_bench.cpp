@@ -55,7 +55,9 @@ Project large() {
                 mark.mark = std::to_string(k + 1);
                 mark.diameter = std::to_string(ds[(k + m) % 6]);
                 mark.shape = codes[k % 8];
-                for (int i = 0; i < 5; ++i) mark.dims[static_cast<size_t>(i)] = std::to_string(300 + 150 * ((k + i) % 9));
+                // The dimensions its shape uses, as a schedule gives them.
+                const std::string used = shapes::letters(mark.shape);
+                for (char c : used) mark.dims[static_cast<size_t>(c - 'A')] = std::to_string(300 + 150 * ((k + c) % 9));
                 mark.bars_each = std::to_string(2 + k % 20);
                 member.marks.push_back(std::move(mark));
             }
@@ -137,6 +139,18 @@ int main(int argc, char** argv) {
         sink += opened.summary().total_kg;
         open.push_back(ms(t0, Clock::now()));
     }
+    // The recovery copy as the window writes it after a change.
+    std::vector<double> recovery, recovery_written;
+    project_file::Recovery copy(dir.string(), std::chrono::seconds(0), fileio::real_file_system(),
+                                project_file::Recovery::Writing::Background);
+    for (int i = 0; i < 11; ++i) {
+        t0 = Clock::now();
+        if (!copy.changed(doc.project())) return 1;
+        recovery.push_back(ms(t0, Clock::now()));
+        copy.wait();
+        recovery_written.push_back(ms(t0, Clock::now()));
+    }
+    copy.clear();
     const auto file_kb = static_cast<double>(std::filesystem::file_size(path)) / 1024;
     std::filesystem::remove_all(dir);
 
@@ -151,6 +165,8 @@ int main(int argc, char** argv) {
     row("document made from the project (once)", first, "ms");
     row("save the project file (11)", median(save), "ms", 500);
     row("open it: read, check, evaluate, sum (11)", median(open), "ms", 500);
+    row("recovery copy: the window's wait (11)", median(recovery), "ms");
+    row("recovery copy: written on its thread", median(recovery_written), "ms");
     row("the project file", file_kb / 1024, "MB");
     const double project_kb = static_cast<double>(with_kb - before_kb);
     row("resident memory of the open project", project_kb / 1024, "MB");

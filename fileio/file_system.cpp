@@ -31,6 +31,9 @@ int open_file(FileSystem& fs, const std::string& path, Opening how) {
     }
     const int why = errno;
     fs.close(fd);
+    // New made the file (the name was free): refused, it goes again, so
+    // that no empty file is left behind.
+    if (how == Opening::New) fs.unlink(path);
     errno = why;
     return -1;
 }

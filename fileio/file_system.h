@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The file layer takes the flags of POSIX open; these two exist on one
 // platform only (O_CLOEXEC on POSIX, O_BINARY on Windows) and are no-ops on
@@ -76,6 +77,11 @@ public:
 };
 FileSystem& real_file_system();
 
+#ifdef _WIN32
+// A UTF-8 text as Windows' UTF-16, for its wide calls.
+std::wstring widen(std::string_view utf8);
+#endif
+
 // What a file is opened for.
 enum class Opening {
     Read,             // an existing file, for reading
@@ -89,7 +95,8 @@ enum class Opening {
 // Opens `path` for `how`: never waiting (a FIFO or a device with nobody at
 // its other end returns at once) and keeping only a regular file; anything
 // else is closed again and fails with errno not_a_regular_file. New fails
-// with EEXIST when the name is taken, by a link too.
+// with EEXIST when the name is taken, by a link too; a file New made and
+// then refused (its kind could not be asked) is removed again.
 int open_file(FileSystem& fs, const std::string& path, Opening how);
 
 }  // namespace fileio

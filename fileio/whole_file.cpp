@@ -1,6 +1,7 @@
 #include "whole_file.h"
 
 #include <cerrno>
+#include <cstdint>
 
 namespace fileio {
 
@@ -18,8 +19,49 @@ Saved failed(Saved::Step step) { return {step, errno != 0 ? errno : EIO}; }
 
 std::string temporary_name(const std::string& target, int n) { return target + "~" + std::to_string(n) + ".part"; }
 
-Saved save_replacing(const std::string& path, std::string_view bytes, FileSystem& fs) {
+Read read_whole(const std::string& path, std::size_t limit, FileSystem& fs) {
+    Read r;
+    const auto failed_read = [&r](Read::Step step) {
+        r.step = step;
+        r.error = step == Read::Large ? EFBIG : errno != 0 ? errno : EIO;
+        r.bytes.clear();
+        return r;
+    };
+    errno = 0;
+    const int fd = open_file(fs, path, Opening::Read);
+    if (fd < 0) return failed_read(Read::Open);
+    errno = 0;
+    const std::int64_t size = fs.size(fd);
+    if (size > 0 && static_cast<std::uint64_t>(size) > limit) {
+        fs.close(fd);
+        return failed_read(Read::Large);
+    }
+    // The size is a hint only: the file is read to its end.
+    if (size > 0) r.bytes.reserve(static_cast<std::size_t>(size));
+    char buf[1 << 16];
+    for (;;) {
         errno = 0;
+        const std::int64_t got = fs.pread(fd, buf, sizeof buf, static_cast<std::int64_t>(r.bytes.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int why = errno;
+            fs.close(fd);
+            errno = why;
+            return failed_read(Read::Failed);
+        }
+        if (got == 0) break;
+        if (r.bytes.size() + static_cast<std::size_t>(got) > limit) {
+            fs.close(fd);
+            return failed_read(Read::Large);
+        }
+        r.bytes.append(buf, static_cast<std::size_t>(got));
+    }
+    fs.close(fd);
+    return r;
+}
+
+Saved save_replacing(const std::string& path, std::string_view bytes, FileSystem& fs) {
+    errno = 0;
     std::string target;
     if (fs.follow_links(path, target) != 0) return failed(Saved::Open);
     // An existing target must be a regular file that may be written, as the

@@ -3,6 +3,9 @@
 // organisation's folder, ~/.config/Kestrum and Vardel/settings.ini on Linux
 // and %APPDATA%\Kestrum and Vardel\settings.ini on Windows, which the
 // uninstaller removes. Tests move it with QSettings::setPath (IniFormat).
+// A settings file that cannot be read (a FIFO, a folder, no right to read
+// it) is never waited on: the defaults hold, in a stand-in kept for the run,
+// and the user is told once.
 #pragma once
 
 #include <QSettings>
@@ -14,5 +17,8 @@ namespace formkit {
 inline constexpr const char* organisation = "Kestrum and Vardel";
 
 std::unique_ptr<QSettings> settings();
+
+// The settings file's path.
+QString settings_path();
 
 }  // namespace formkit

@@ -1,6 +1,7 @@
 #include "output.h"
 
 
+#include "record_names.h"
 #include "whole_file.h"
 #include "form.h"
 #include "platform.h"
@@ -55,7 +56,13 @@ bool with_details(QWidget* parent, Document& doc) {
 void save_chosen(QWidget* parent, const Document& doc, const QString& suggested) {
     const QString path = choose_file(parent, suggested);
     if (path.isEmpty()) return;
-    if (const QString no = refusal ? refusal(path) : QString(); !no.isEmpty()) {
+    // A program that sets no refusal of its own still never writes over the
+    // slab records (Kestrum started in Vardel's folder).
+    const QString no = refusal ? refusal(path)
+                       : fileio::is_record_file(native_path(path))
+                           ? "لا يكتب الحساب مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء"
+                           : QString();
+    if (!no.isEmpty()) {
         formkit::warn(parent, no, pdf_title);
         return;
     }

@@ -1,6 +1,7 @@
 #include "xlsx.h"
 
 #include "c_numbers.h"
+#include "record_names.h"
 
 #include <xlsxwriter.h>
 
@@ -227,6 +228,12 @@ std::string workbook_bytes(const Workbook& book, std::string* why) {
 
 Written write(const std::string& path, const Workbook& book, fileio::FileSystem& fs) {
     Written w;
+    // The slab records are never replaced by a workbook, under any of their names.
+    if (fileio::is_record_file(path)) {
+        w.record_file = true;
+        w.why = "لا يكتب المصنف مكان ملف البلاطات";
+        return w;
+    }
     const std::string bytes = workbook_bytes(book, &w.why);
     if (bytes.empty()) return w;
     w.saved = fileio::save_replacing(path, bytes, fs);

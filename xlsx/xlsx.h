@@ -65,6 +65,7 @@ struct Written {
     bool ok = false;
     std::string why;            // Arabic, when !ok
     fileio::Saved saved;        // the save's step and errno, when it failed there
+    bool record_file = false;   // refused: the path names all.rnf or all.tmp
 };
 
 // The workbook's bytes, or empty with `why` set (Arabic).
@@ -72,7 +73,8 @@ std::string workbook_bytes(const Workbook& book, std::string* why = nullptr);
 
 // The workbook written whole at `path` (UTF-8 on Windows): libxlsxwriter
 // writes it to a folder of its own, then the bytes replace `path` in one
-// step, or `path` is left as it was. The caller refuses the record files.
+// step, or `path` is left as it was. Never in the place of all.rnf or
+// all.tmp of the current folder.
 Written write(const std::string& path, const Workbook& book,
               fileio::FileSystem& fs = fileio::real_file_system());
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "file_system.h"  // the shared file layer
+#include "record_names.h"
 #include "record_fields.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ using fileio::Presence;
 using fileio::not_a_regular_file;
 using fileio::real_file_system;
 
-inline constexpr const char* file_name = "all.rnf";
-inline constexpr const char* temp_name = "all.tmp";
+inline constexpr const char* file_name = fileio::record_file_name;
+inline constexpr const char* temp_name = fileio::record_temp_name;
 
 // A deletion copies this many whole records (about 1 MiB) per read and write.
 inline constexpr int copy_block_records = (1 << 20) / record_length;  // 2184

@@ -4,8 +4,10 @@
 #include "csv.h"
 #include "cutting.h"
 #include "numtext.h"
-#include "record_file.h"
+#include "console.h"
+#include "record_names.h"
 #include "schedule.h"
+#include "whole_file.h"
 #include "workbooks.h"
 #include "xlsx_read.h"
 
@@ -38,27 +40,13 @@ Outcome fail(std::string message) {
     return o;
 }
 
-// Reads a whole file; nothing when it does not open or read.
-std::optional<std::string> read_file(const std::string& path, int& error) {
-    auto& fs = fileio::real_file_system();
-    errno = 0;
-    const int fd = fs.open(path, O_RDONLY | O_BINARY | O_CLOEXEC, 0);
-    if (fd < 0) { error = errno; return std::nullopt; }
-    std::string bytes;
-    char buf[1 << 16];
-    std::int64_t at = 0;
-    for (;;) {
-        errno = 0;
-        const std::int64_t got = fs.pread(fd, buf, sizeof buf, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) { error = errno ? errno : EIO; fs.close(fd); return std::nullopt; }
-        if (got == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(got));
-        at += got;
-        if (bytes.size() > (std::size_t{256} << 20)) { error = EFBIG; fs.close(fd); return std::nullopt; }
-    }
-    fs.close(fd);
-    return bytes;
+// The largest schedule read, from a file or the standard input.
+constexpr std::size_t largest_input = std::size_t{256} << 20;
+
+// The schedule's bytes: `-` is the standard input (a pipe, most often).
+fileio::Read read_input(const std::string& path) {
+    if (path == "-") return fileio::console::read_input(largest_input);
+    return fileio::read_whole(path, largest_input);
 }
 
 std::string why(int error) {
@@ -66,6 +54,8 @@ std::string why(int error) {
     case ENOENT: return "الملف غير موجود (no such file)";
     case EACCES: case EPERM: return "لا يسمح بفتحه (permission denied)";
     case EISDIR: return "هذا مجلد وليس ملفًا (a folder)";
+    case fileio::not_a_regular_file: return "ليس ملفاً عادياً (not a regular file)";
+    case EPIPE: return "لا أحد يقرأ المخرج (a closed pipe)";
     case EFBIG: return "الملف أكبر من 256 ميجابايت (too large)";
     case ENOSPC: return "لا توجد مساحة على القرص (disk full)";
     default: return std::string("خطأ في الإدخال والإخراج (") + std::strerror(error) + ")";
@@ -191,18 +181,22 @@ Outcome run(const std::vector<std::string>& args) {
     }
     if (input.empty()) return fail("no schedule file given\n" + std::string(usage));
 
-    int error = 0;
-    const auto bytes = read_file(input, error);
-    if (!bytes) return fail(input + ": " + why(error) + ". لم يستورد شيء.");
+    // The slab records are never replaced by a plan, under any of their names.
+    if (!output.empty() && fileio::is_record_file(output))
+        return fail(output + ": لا يكتب الجدول مكان ملف البلاطات (the slab records). لم يكتب شيء.");
+    const fileio::Read read = read_input(input);
+    const std::string source = input == "-" ? std::string("المدخل القياسي (standard input)") : input;
+    if (!read) return fail(source + ": " + why(read.error) + ". لم يستورد شيء.");
+    const std::string& bytes = read.bytes;
     std::string unread;
-    const cutting::Schedule schedule = xlsx_read::read_schedule_file(*bytes, unread);
-    if (!unread.empty()) return fail(input + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
+    const cutting::Schedule schedule = xlsx_read::read_schedule_file(bytes, unread);
+    if (!unread.empty()) return fail(source + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
     if (!schedule.bad.empty()) {
-        std::string m = input + ": " + std::to_string(schedule.bad.size()) + " صف لا يقرأ (rows that do not read):";
+        std::string m = source + ": " + std::to_string(schedule.bad.size()) + " صف لا يقرأ (rows that do not read):";
         for (const auto& b : schedule.bad) m += "\n  الصف " + std::to_string(b.row) + " (row " + std::to_string(b.row) + "): " + b.why;
         return fail(m);
     }
-    if (schedule.pieces.empty()) return fail(input + ": لا توجد قطع في الملف (no pieces).");
+    if (schedule.pieces.empty()) return fail(source + ": لا توجد قطع في الملف (no pieces).");
     const cutting::Result result = cutting::plan(schedule.pieces, settings);
     if (!result.error.empty()) return fail(result.error);
 

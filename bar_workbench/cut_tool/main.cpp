@@ -2,11 +2,13 @@
 // line, for batch use and spreadsheets.
 //   vardel-cut PIECES.csv [--stock 12] [--lap 40] [--kerf 0] [--offcut 1.0]
 //              [--time 2] [-o PLAN.csv] [--summary]
-// Exit status 0 on success, 2 with a message on any failure; the plan file
-// is written whole or not at all.
+// Exit status 0 on success, 2 with a message on any failure (an output that
+// could not be written too); the plan file is written whole or not at all.
+#include "console.h"
 #include "cut_tool.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
-#include <fcntl.h>
-#include <io.h>
 #endif
 
 namespace {
@@ -28,29 +28,6 @@ std::string narrow(const wchar_t* w) {
     return s;
 }
 #endif
-
-// UTF-8 text to a stream: to a Windows console as UTF-16, so that Arabic and
-// "Ø" show whatever its code page; to a file or a pipe as the UTF-8 bytes.
-void put(std::FILE* stream, const std::string& text) {
-#ifdef _WIN32
-    HANDLE h = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode)) {
-        std::fflush(stream);
-        const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring w(static_cast<std::size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-        DWORD written = 0;
-        WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
-        return;
-    }
-    // The same bytes as on Linux (line feeds, no carriage returns), for
-    // the scripts and spreadsheets that read them.
-    _setmode(_fileno(stream), _O_BINARY);
-#endif
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
 
 }  // namespace
 
@@ -68,8 +45,20 @@ int main(int argc, char** argv) {
 #endif
     (void)argc;
     (void)argv;
-    const cuttool::Outcome out = cuttool::run(args);
-    if (!out.output.empty()) put(stdout, out.output);
-    if (!out.message.empty()) put(stderr, out.message);
+    using fileio::console::Stream;
+    fileio::console::prepare();
+    cuttool::Outcome out = cuttool::run(args);
+    // The output counts only once it is written: a full disk or a closed
+    // pipe is a failure, said on the standard error.
+    if (!(fileio::console::write(Stream::Out, out.output) && fileio::console::finish_output())) {
+        const int why = errno;
+        out.status = 2;
+        out.message += std::string("vardel-cut: لم يكتب المخرج القياسي (standard output not written): ") +
+                       (why == ENOSPC  ? "لا توجد مساحة على القرص (disk full)"
+                        : why == EPIPE ? "لا أحد يقرأ المخرج (a closed pipe)"
+                                       : std::string("(") + std::strerror(why) + ")") +
+                       "\n";
+    }
+    if (!out.message.empty()) fileio::console::write(Stream::Err, out.message);
     return out.status;
 }

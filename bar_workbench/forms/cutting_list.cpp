@@ -534,21 +534,24 @@ void CuttingListDialog::import_file() {
                                             "ملفات CSV (*.csv *.txt);;كل الملفات (*)");
     if (path.isEmpty()) return;
     const QString name = QFileInfo(path).fileName();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        formkit::warn(this, "تعذر فتح الملف " + name + "\nلم يستورد شىء", title);
+    // By the file layer's rules: a FIFO or a device is never waited on.
+    const fileio::Read read = fileio::read_whole(sheets::native_path(path), largest_file);
+    if (read.step == fileio::Read::Open) {
+        formkit::warn(this, "تعذر فتح الملف " + name +
+                                (read.error == fileio::not_a_regular_file ? QString(" : ليس ملفاً عادياً") : QString()) +
+                                "\nلم يستورد شىء",
+                      title);
         return;
     }
-    if (f.size() > largest_file) {
+    if (read.step == fileio::Read::Large) {
         formkit::warn(this, "الملف " + name + " اكبر من ان يستورد\nلم يستورد شىء", title);
         return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    if (!read) {
         formkit::warn(this, "تعذرت القراءة من الملف " + name + "\nلم يستورد شىء", title);
         return;
     }
-    const cutting::Schedule s = cutting::read_schedule(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const cutting::Schedule s = cutting::read_schedule(read.bytes);
     for (const cutting::BadRow& bad : s.bad)
         notes_ << name + " الصف " + QString::number(bad.row) + " لم يستورد : " + u(bad.why);
     std::vector<CutPiece> more;

@@ -4,6 +4,7 @@
 #include "output.h"
 #include "platform.h"
 #include "printing.h"
+#include "record_names.h"
 #include "slab_export.h"
 #include "slab_form.h"
 #include "windows.h"
@@ -75,21 +76,8 @@ bool write_workbook(QWidget* parent, const QString& title, const QString& path, 
 
 }  // namespace
 
-bool is_record_file(const QString& path) {
-    const QFileInfo target(path);
-#ifdef _WIN32
-    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity names = Qt::CaseSensitive;
-#endif
-    for (const char* name : {slabfile::file_name, slabfile::temp_name}) {
-        const QFileInfo record(QDir::current().filePath(QString::fromLatin1(name)));
-        if (target.absoluteFilePath().compare(record.absoluteFilePath(), names) == 0) return true;
-        if (target.exists() && record.exists() && target.canonicalFilePath() == record.canonicalFilePath())
-            return true;
-    }
-    return false;
-}
+// The file layer's one check, for every writer of both programs.
+bool is_record_file(const QString& path) { return fileio::is_record_file(sheets::native_path(path)); }
 
 // The chosen file holds all the rows, or what it held before; whether it
 // was saved.

@@ -1,5 +1,6 @@
 #include "project_file.h"
 
+#include "record_names.h"
 #include "whole_file.h"
 
 #include <QByteArray>
@@ -7,10 +8,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 
@@ -266,35 +271,23 @@ std::string lower(std::string t) {
     return t;
 }
 
+// The whole file through the file layer, or why not (Arabic).
 bool read_whole(const std::string& path, fileio::FileSystem& fs, std::string& bytes, std::string& error) {
-    errno = 0;
-    const int fd = fileio::open_file(fs, path, fileio::Opening::Read);
-    if (fd < 0) {
-        error = errno == ENOENT ? "الملف غير موجود: " + path
-                : errno == fileio::not_a_regular_file ? "ليس ملفًا عاديًا: " + path
-                                                      : "تعذر فتح الملف: " + path;
-        return false;
+    fileio::Read got = fileio::read_whole(path, static_cast<std::size_t>(largest_file), fs);
+    if (got) {
+        bytes = std::move(got.bytes);
+        return true;
     }
-    const std::int64_t size = fs.size(fd);
-    if (size < 0 || size > largest_file) {
-        fs.close(fd);
-        error = size < 0 ? "تعذرت قراءة الملف: " + path : "الملف أكبر من أن يكون ملف مشروع: " + path;
-        return false;
+    switch (got.step) {
+    case fileio::Read::Open:
+        error = got.error == ENOENT                       ? "الملف غير موجود: " + path
+                : got.error == fileio::not_a_regular_file ? "ليس ملفًا عاديًا: " + path
+                                                          : "تعذر فتح الملف: " + path;
+        break;
+    case fileio::Read::Large: error = "الملف أكبر من أن يكون ملف مشروع: " + path; break;
+    default: error = "تعذرت قراءة الملف كاملًا: " + path; break;
     }
-    bytes.assign(static_cast<size_t>(size), '\0');
-    std::int64_t done = 0;
-    while (done < size) {
-        const std::int64_t got = fs.pread(fd, bytes.data() + done, static_cast<size_t>(size - done), done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += got;
-    }
-    fs.close(fd);
-    if (done != size) {
-        error = "تعذرت قراءة الملف كاملًا: " + path;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 std::string failure_cause(int error) {
@@ -368,7 +361,7 @@ std::string with_extension(const std::string& path) {
 
 std::string refused_name(const std::string& path) {
     const std::string name = lower(base_name(path));
-    if (name == "all.rnf" || name == "all.tmp")
+    if (name == fileio::record_file_name || name == fileio::record_temp_name)
         return "لا يحفظ المشروع باسم " + base_name(path) + ": هذا الاسم لملف سجلات البلاطات";
     return "";
 }
@@ -379,7 +372,10 @@ namespace {
 std::string refused(const std::string& path, fileio::FileSystem& fs) {
     if (std::string why = refused_name(path); !why.empty()) return why;
     std::string target;
-    if (fs.follow_links(path, target) == 0 && target != path) return refused_name(target);
+    if (fs.follow_links(path, target) == 0 && target != path)
+        if (std::string why = refused_name(target); !why.empty()) return why;
+    // Another path to the record file of this folder (a hard link too).
+    if (fileio::is_record_file(path)) return "لا يحفظ المشروع في ملف سجلات البلاطات";
     return "";
 }
 }  // namespace
@@ -403,9 +399,20 @@ Saved save(const std::string& path, const Project& p, fileio::FileSystem& fs) {
     return done;
 }
 
+namespace {
+std::string unsaved_place(const std::string& folder, int n) {
+    return folder + "/unsaved" + (n > 1 ? "-" + std::to_string(n) : std::string()) + extension + recovery_extension;
+}
+std::unique_ptr<QLockFile> place_lock(const std::string& copy) {
+    auto lock = std::make_unique<QLockFile>(q(copy + ".lock"));
+    lock->setStaleLockTime(0);  // held while its Vardel runs, however long
+    return lock;
+}
+}  // namespace
+
 std::string recovery_path(const std::string& project_path, const std::string& app_data_folder) {
     if (!project_path.empty()) return project_path + recovery_extension;
-    return app_data_folder + "/unsaved" + extension + recovery_extension;
+    return unsaved_place(app_data_folder, 1);
 }
 
 std::string default_app_data_folder() {
@@ -414,8 +421,59 @@ std::string default_app_data_folder() {
     return s(folder);
 }
 
-Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSystem& fs)
-    : folder_(std::move(folder)), interval_(interval), fs_(fs) {}
+namespace {
+// What the project's file would hold, with whose copy it is.
+bool write_copy(const std::string& path, const Project& project, const std::string& of, fileio::FileSystem& fs) {
+    QJsonObject root = root_json(project);
+    root.insert("recovery_of", q(of));
+    return static_cast<bool>(fileio::save_replacing(path, bytes_of(root, QJsonDocument::Compact), fs));
+}
+}  // namespace
+
+// One thread that writes the latest copy handed to it.
+struct Recovery::Worker {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    struct Job { std::string path, of; Project project; };
+    std::optional<Job> job;
+    bool busy = false, stop = false, failed = false;
+    fileio::FileSystem& fs;
+    std::thread thread;
+
+    explicit Worker(fileio::FileSystem& f) : fs(f), thread([this] { run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || job; });
+            if (!job) return;  // stopping, nothing left to write
+            Job now = std::move(*job);
+            job.reset();
+            busy = true;
+            lock.unlock();
+            const bool done = write_copy(now.path, now.project, now.of, fs);
+            lock.lock();
+            busy = false;
+            failed = !done;
+            idle.notify_all();
+        }
+    }
+};
+
+Recovery::Recovery(std::string folder, Clock::duration interval, fileio::FileSystem& fs, Writing writing)
+    : folder_(std::move(folder)), interval_(interval), fs_(fs),
+      worker_(writing == Writing::Background ? std::make_unique<Worker>(fs) : nullptr) {}
+
+Recovery::~Recovery() {
+    worker_.reset();  // the copy being written finished before the place is let go
+}
 
 void Recovery::set_project_path(const std::string& path) {
     if (path == project_) return;
@@ -423,21 +481,39 @@ void Recovery::set_project_path(const std::string& path) {
     project_ = path;
 }
 
-std::string Recovery::path() const { return recovery_path(project_, folder_); }
-
-bool Recovery::write(const Project& p, Clock::time_point now) {
-    // What the project's file would hold, with whose copy it is.
-    QJsonObject root = root_json(p);
-    root.insert("recovery_of", q(project_));
-    last_ = now;
-    pending_ = false;
-    return static_cast<bool>(fileio::save_replacing(path(), bytes_of(root, QJsonDocument::Compact), fs_));
+std::string Recovery::unsaved_path() const {
+    if (place_ == 0) {
+        // The first place no running Vardel holds (a copy left there by one
+        // that crashed is offered before the first change is made).
+        for (int n = 1; n <= unsaved_places && place_ == 0; ++n) {
+            auto lock = place_lock(unsaved_place(folder_, n));
+            if (lock->tryLock(0)) {
+                place_ = n;
+                place_lock_ = std::move(lock);
+            }
+        }
+        if (place_ == 0) place_ = 1;  // no lock to be had: the first place
+    }
+    return unsaved_place(folder_, place_);
 }
+
+std::string Recovery::path() const { return project_.empty() ? unsaved_path() : project_ + recovery_extension; }
 
 bool Recovery::changed(const Project& p, Clock::time_point now) {
     pending_ = true;
     if (last_ && now - *last_ < interval_) return false;
-    return write(p, now);
+    last_ = now;
+    pending_ = false;
+    if (!worker_) {
+        failed_ = !write_copy(path(), p, project_, fs_);
+        return !failed_;
+    }
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->job = Worker::Job{path(), project_, p};
+    }
+    worker_->wake.notify_all();
+    return true;
 }
 
 bool Recovery::flush(const Project& p, Clock::time_point now) {
@@ -445,16 +521,42 @@ bool Recovery::flush(const Project& p, Clock::time_point now) {
     return changed(p, now);
 }
 
+void Recovery::wait() {
+    if (!worker_) return;
+    std::unique_lock lock(worker_->mutex);
+    worker_->idle.wait(lock, [&] { return !worker_->job && !worker_->busy; });
+}
+
+bool Recovery::failed() const {
+    if (!worker_) return failed_;
+    std::lock_guard lock(worker_->mutex);
+    return worker_->failed;
+}
+
 void Recovery::clear() {
-    fs_.unlink(path());
+    if (worker_) {
+        // A copy not yet begun is dropped; one being written is finished,
+        // so that nothing puts the file back after it is removed.
+        std::unique_lock lock(worker_->mutex);
+        worker_->job.reset();
+        worker_->idle.wait(lock, [&] { return !worker_->busy; });
+    }
+    // An unsaved project's place is only ever ours once taken.
+    if (!project_.empty() || place_ > 0) fs_.unlink(path());
     pending_ = false;
     last_.reset();
 }
 
 std::vector<Found> find_recoveries(const std::string& folder, const std::vector<std::string>& paths, fileio::FileSystem& fs) {
     std::vector<Found> out;
-    const std::string unsaved = recovery_path("", folder);
-    if (fs.presence(unsaved) == fileio::Presence::Present) out.push_back({unsaved, ""});
+    for (int n = 1; n <= unsaved_places; ++n) {
+        const std::string unsaved = unsaved_place(folder, n);
+        if (fs.presence(unsaved) != fileio::Presence::Present) continue;
+        // Held: the copy of a Vardel still running, not a crash's.
+        auto lock = place_lock(unsaved);
+        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) continue;
+        out.push_back({unsaved, ""});
+    }
     for (const std::string& p : paths) {
         if (p.empty()) continue;
         const std::string r = recovery_path(p, folder);

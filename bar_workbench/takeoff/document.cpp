@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <variant>
 
 namespace takeoff {
@@ -36,7 +37,18 @@ struct Document::Step {
 };
 
 struct Document::Cache {
-    struct MemberCache { std::vector<MarkValue> values; ByDiameter totals; };
+    // A mark's value kept small (a large building has tens of thousands):
+    // its texts, seldom there, aside; the rest follows from these.
+    struct Kept {
+        long long cutting_length_mm = 0, bars = 0;
+        double mass_kg = 0;
+        int diameter_mm = 0;
+        std::int32_t note = -1;  // its why and warnings in `notes`, or none
+        std::int8_t bad_column = -1;
+        bool ok = false, blank = false;
+    };
+    struct Note { std::string why; std::vector<std::string> warnings; };
+    struct MemberCache { std::vector<Kept> values; std::vector<Note> notes; ByDiameter totals; };
     struct FloorCache { std::vector<MemberCache> members; ByDiameter totals; };
     std::vector<FloorCache> floors;
     ByDiameter totals;
@@ -51,14 +63,29 @@ template <class T> int size(const std::vector<T>& v) { return static_cast<int>(v
 
 void sum_member(Cache::MemberCache& c) {
     c.totals.clear();
-    for (const MarkValue& v : c.values)
+    for (const Cache::Kept& v : c.values)
         if (v.ok) c.totals[v.diameter_mm] += v.mass_kg;
+}
+
+// A mark evaluated into its place; a note it had is reused or emptied.
+void keep(Cache::MemberCache& c, size_t row, const Mark& mark, const Member& m, const Settings& s) {
+    MarkValue v = evaluate(mark, m, s);
+    Cache::Kept& k = c.values[row];
+    const std::int32_t note = k.note;
+    k = {v.cutting_length_mm, v.bars, v.mass_kg, v.diameter_mm, -1, static_cast<std::int8_t>(v.bad_column), v.ok, v.blank};
+    if (v.why.empty() && v.warnings.empty()) {
+        if (note >= 0) c.notes[static_cast<size_t>(note)] = {};
+        return;
+    }
+    k.note = note >= 0 ? note : static_cast<std::int32_t>(c.notes.size());
+    if (note < 0) c.notes.emplace_back();
+    c.notes[static_cast<size_t>(k.note)] = {std::move(v.why), std::move(v.warnings)};
 }
 
 Cache::MemberCache member_cache(const Member& m, const Settings& s) {
     Cache::MemberCache c;
-    c.values.reserve(m.marks.size());
-    for (const Mark& k : m.marks) c.values.push_back(evaluate(k, m, s));
+    c.values.resize(m.marks.size());
+    for (size_t i = 0; i < m.marks.size(); ++i) keep(c, i, m.marks[i], m, s);
     sum_member(c);
     return c;
 }
@@ -105,7 +132,7 @@ struct Runner {
         std::string& slot = cell(member.marks[x.row], x.col);
         std::swap(slot, x.text);
         auto& mc = c.floors[x.f].members[x.m];
-        mc.values[x.row] = evaluate(member.marks[x.row], member, p.settings);
+        keep(mc, static_cast<size_t>(x.row), member.marks[x.row], member, p.settings);
         sum_member(mc);
         sum_floor(c.floors[x.f]);
         sum_project(p, c);
@@ -238,13 +265,18 @@ struct Runner {
     }
     op::Any operator()(std::vector<op::Wrapped>& group) {
         std::vector<op::Wrapped> undo;
-        Changed first;
+        Changed all;
         for (size_t i = 0; i < group.size(); ++i) {
             undo.push_back({std::visit(*this, group[i].any)});
-            if (i == 0) first = what;
+            // Rows of one member stay rows from the first of them; anything
+            // wider makes the window look at everything again.
+            if (i == 0) all = what;
+            else if (all.kind == Changed::Rows && what.kind == Changed::Rows && all.floor == what.floor && all.member == what.member)
+                all.row = std::min(all.row, what.row);
+            else all = {Changed::Whole};
         }
         std::reverse(undo.begin(), undo.end());
-        what = first;
+        what = all;
         return undo;
     }
 };
@@ -262,17 +294,36 @@ void Document::reset(Project project) {
     sum_project(project_, *cache_);
     undo_.clear();
     redo_.clear();
+    group_.reset();
+    group_depth_ = 0;
     state_id_ = saved_id_ = cache_->base_id = next_id_++;
     ++changes_;
     if (listener_) listener_(Changed{Changed::Whole});
 }
 
-const MarkValue& Document::value(int f, int m, int row) const {
-    static const MarkValue none{};
-    if (f < 0 || f >= size(cache_->floors)) return none;
+MarkValue Document::value(int f, int m, int row) const {
+    MarkValue v;
+    if (f < 0 || f >= size(cache_->floors)) return v;
     const auto& ms = cache_->floors[f].members;
-    if (m < 0 || m >= size(ms) || row < 0 || row >= size(ms[m].values)) return none;
-    return ms[m].values[row];
+    if (m < 0 || m >= size(ms) || row < 0 || row >= size(ms[m].values)) return v;
+    const Cache::Kept& k = ms[m].values[row];
+    v.ok = k.ok;
+    v.blank = k.blank;
+    v.bad_column = k.bad_column;
+    if (k.note >= 0) {
+        const Cache::Note& n = ms[m].notes[static_cast<size_t>(k.note)];
+        v.why = n.why;
+        v.warnings = n.warnings;
+    }
+    if (!k.ok) return v;
+    // As evaluate() works them out, so the two agree to the last bit.
+    v.diameter_mm = k.diameter_mm;
+    v.cutting_length_mm = k.cutting_length_mm;
+    v.bars = k.bars;
+    v.total_length_m = static_cast<double>(k.bars) * static_cast<double>(k.cutting_length_mm) / 1000.0;
+    v.unit_weight = unit_weight(k.diameter_mm, project_.settings.weights);
+    v.mass_kg = k.mass_kg;
+    return v;
 }
 
 const ByDiameter& Document::member_totals(int f, int m) const {
@@ -299,17 +350,40 @@ Changed Document::run(Step& step) {
 }
 
 bool Document::record(std::unique_ptr<Step> step) {
-    step->id = next_id_++;
+    step->id = group_ ? group_->id : next_id_++;
     const Changed what = run(*step);
     redo_.clear();
     state_id_ = step->id;
+    if (group_) {
+        std::get<std::vector<op::Wrapped>>(group_->change).push_back({std::move(step->change)});
+    } else {
+        undo_.push_back(std::move(step));
+        if (undo_.size() > history_depth) {
+            cache_->base_id = undo_.front()->id;
+            undo_.pop_front();
+        }
+    }
+    refresh(what);
+    return true;
+}
+
+void Document::begin(std::string name) {
+    if (group_depth_++ > 0) return;
+    group_ = std::make_unique<Step>(Step{next_id_++, std::move(name), std::vector<op::Wrapped>{}});
+}
+
+void Document::end() {
+    if (group_depth_ == 0 || --group_depth_ > 0) return;
+    std::unique_ptr<Step> step = std::move(group_);
+    auto& undos = std::get<std::vector<op::Wrapped>>(step->change);
+    if (undos.empty()) return;
+    // Undone last change first.
+    std::reverse(undos.begin(), undos.end());
     undo_.push_back(std::move(step));
     if (undo_.size() > history_depth) {
         cache_->base_id = undo_.front()->id;
         undo_.pop_front();
     }
-    refresh(what);
-    return true;
 }
 
 void Document::refresh(const Changed& what) {
@@ -317,7 +391,7 @@ void Document::refresh(const Changed& what) {
 }
 
 bool Document::undo() {
-    if (undo_.empty()) return false;
+    if (undo_.empty() || group_) return false;
     std::unique_ptr<Step> step = std::move(undo_.back());
     undo_.pop_back();
     state_id_ = undo_.empty() ? cache_->base_id : undo_.back()->id;
@@ -328,7 +402,7 @@ bool Document::undo() {
 }
 
 bool Document::redo() {
-    if (redo_.empty()) return false;
+    if (redo_.empty() || group_) return false;
     std::unique_ptr<Step> step = std::move(redo_.back());
     redo_.pop_back();
     state_id_ = step->id;
@@ -463,6 +537,7 @@ bool Document::set_header(std::string name, std::string engineer, std::string cl
 }
 
 bool Document::set_cutting_pieces(std::vector<cutting::Piece> pieces) {
+    if (same_pieces(pieces, project_.cutting_pieces)) return false;
     return record(step("تعديل قائمة القص", op::SetPieces{std::move(pieces)}));
 }
 

@@ -44,8 +44,8 @@ public:
     // counts as saved.
     void reset(Project project);
 
-    // Derived values, always current.
-    const MarkValue& value(int floor, int member, int row) const;
+    // Derived values, always current (a mark's value as evaluate() gives it).
+    MarkValue value(int floor, int member, int row) const;
     const ByDiameter& member_totals(int floor, int member) const;
     const ByDiameter& floor_totals(int floor) const;
     const ByDiameter& project_totals() const;
@@ -79,8 +79,14 @@ public:
     bool set_header(std::string name, std::string engineer, std::string client);
     bool set_cutting_pieces(std::vector<cutting::Piece> pieces);
 
-    bool can_undo() const { return !undo_.empty(); }
-    bool can_redo() const { return !redo_.empty(); }
+    // The changes between begin() and end() are one step of the history
+    // (an import, records added): one undo takes them all back. Nested
+    // pairs count as the outermost; undo and redo wait for its end.
+    void begin(std::string name);
+    void end();
+
+    bool can_undo() const { return !undo_.empty() && !group_; }
+    bool can_redo() const { return !redo_.empty() && !group_; }
     bool undo();
     bool redo();
     // What the next undo / redo would undo or redo, in Arabic ("تعديل خلية").
@@ -110,6 +116,8 @@ private:
     Project project_;
     std::unique_ptr<Cache> cache_;
     std::deque<std::unique_ptr<Step>> undo_, redo_;
+    std::unique_ptr<Step> group_;  // the step being gathered between begin() and end()
+    int group_depth_ = 0;
     long long changes_ = 0;
     long long next_id_ = 1;
     long long state_id_ = 0;  // of the last change applied (0: as put in)

@@ -84,13 +84,15 @@ MemberType type_from_name(std::string_view name) {
     return MemberType::Other;
 }
 
-bool operator==(const Project& a, const Project& b) {
-    const auto same_piece = [](const cutting::Piece& x, const cutting::Piece& y) {
+bool same_pieces(const std::vector<cutting::Piece>& a, const std::vector<cutting::Piece>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const cutting::Piece& x, const cutting::Piece& y) {
         return x.diameter_mm == y.diameter_mm && x.length == y.length && x.count == y.count && x.source == y.source;
-    };
+    });
+}
+
+bool operator==(const Project& a, const Project& b) {
     return a.name == b.name && a.engineer == b.engineer && a.client == b.client && a.settings == b.settings &&
-           a.floors == b.floors &&
-           std::equal(a.cutting_pieces.begin(), a.cutting_pieces.end(), b.cutting_pieces.begin(), b.cutting_pieces.end(), same_piece);
+           a.floors == b.floors && same_pieces(a.cutting_pieces, b.cutting_pieces);
 }
 
 const std::string& cell(const Mark& m, int column) {
@@ -175,7 +177,8 @@ MarkValue evaluate(const Mark& m, const Member& member, const Settings& s) {
         if (!r.ok) return bad(ColShape, r.why);
         v.cutting_length_mm = r.length_mm;
         v.warnings = r.warnings;
-        const std::string used = shapes::letters(in.code);
+        // Code 99 may carry any dimensions of its sketch.
+        const std::string used = in.code == "99" ? "ABCDE" : shapes::letters(in.code);
         for (int i = 0; i < 5; ++i)
             if (in.dims_mm[i] > 0 && used.find(static_cast<char>('A' + i)) == std::string::npos)
                 v.warnings.push_back(std::string("البعد ") + letter_name(i) + " لا يستعمله الشكل " + in.code);

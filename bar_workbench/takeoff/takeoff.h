@@ -82,6 +82,7 @@ struct Project {
     std::vector<cutting::Piece> cutting_pieces;  // what the cutting list held
 };
 bool operator==(const Project&, const Project&);
+bool same_pieces(const std::vector<cutting::Piece>&, const std::vector<cutting::Piece>&);
 
 // Limits of what a mark may say (beyond them the cell is bad).
 inline constexpr int max_diameter_mm = 100;

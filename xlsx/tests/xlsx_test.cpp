@@ -70,6 +70,28 @@ TEST(Xlsx, SheetNamesExcelRefusesAreMended) {
     EXPECT_FALSE(xlsx::workbook_bytes(book, &why).empty()) << why;
 }
 
+TEST(Xlsx, NeverInThePlaceOfTheRecordFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "xlsx_test_records";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    { std::ofstream("all.rnf", std::ios::binary) << "records"; }
+    xlsx::Workbook book{{{.name = "s", .titles = {}, .heading = {"h"}, .rows = {}}}};
+    for (const char* name : {"all.rnf", "all.tmp", "./all.rnf"}) {
+        const xlsx::Written w = xlsx::write(name, book);
+        EXPECT_FALSE(w.ok) << name;
+        EXPECT_TRUE(w.record_file) << name;
+    }
+    std::string kept;
+    { std::ifstream f("all.rnf", std::ios::binary); kept.assign(std::istreambuf_iterator<char>(f), {}); }
+    EXPECT_EQ(kept, "records");
+    EXPECT_FALSE(fs::exists("all.tmp"));
+    fs::current_path(before);
+    fs::remove_all(dir);
+}
+
 TEST(Xlsx, WritesWholeOrLeavesTheFile) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "xlsx_test_whole";

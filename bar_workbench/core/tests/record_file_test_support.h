@@ -13,33 +13,12 @@
 #include <string>
 #include <vector>
 
-class TempDir {
+class TempDir : public TempFolder {
 public:
-    TempDir() : path_(new_temp_folder("record_file_")) {}
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string str() const { return path_.string(); }
-    std::filesystem::path operator/(const char* name) const { return path_ / name; }
-    std::filesystem::path rnf() const { return path_ / slabfile::file_name; }
-    std::filesystem::path tmp() const { return path_ / slabfile::temp_name; }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : TempFolder("record_file_") {}
+    std::filesystem::path rnf() const { return path() / slabfile::file_name; }
+    std::filesystem::path tmp() const { return path() / slabfile::temp_name; }
 };
-
-inline std::string bytes_of(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void put_bytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Record i of a test file: every field differs from the same field of any
 // other record, and the first is Arabic.

@@ -54,6 +54,29 @@ std::string read(const std::string& path) {
 
 void put(const std::string& path, const std::string& bytes) { std::ofstream(native(path), std::ios::binary) << bytes; }
 
+// A file system whose writes stop after `budget` bytes, as a program killed
+// in the middle of a save leaves things: the rename never comes.
+struct Dying : fileio::FileSystem {
+    std::int64_t budget;
+    explicit Dying(std::int64_t b) : budget(b) {}
+    std::int64_t pwrite(int fd, const void* buf, std::size_t n, std::int64_t at) override {
+        if (budget <= 0) {
+            errno = EIO;
+            return -1;
+        }
+        const auto put = FileSystem::pwrite(fd, buf, std::min<std::int64_t>(n, budget), at);
+        if (put > 0) budget -= put;
+        return put;
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        if (budget <= 0) {
+            errno = EIO;
+            return -1;
+        }
+        return FileSystem::rename(from, to);
+    }
+};
+
 class ProjectFile : public ::testing::Test {
 protected:
     fs::path dir = new_temp_folder("project_file_test");
@@ -131,6 +154,12 @@ TEST_F(ProjectFile, NeverTheRecordFile) {
     // Nor through a link that leads to it.
     fs::create_symlink(dir / "all.rnf", dir / "link.vardel");
     EXPECT_FALSE(project_file::save(at("link.vardel"), full()).ok);
+    // Nor as another name of the same file, in the folder Vardel runs in.
+    const fs::path was = fs::current_path();
+    fs::current_path(dir);
+    fs::create_hard_link("all.rnf", "hard.vardel");
+    EXPECT_FALSE(project_file::save("hard.vardel", full()).ok);
+    fs::current_path(was);
 #endif
     EXPECT_EQ(read(at("all.rnf")), "records");
     EXPECT_FALSE(fs::exists(dir / "all.tmp"));
@@ -138,37 +167,19 @@ TEST_F(ProjectFile, NeverTheRecordFile) {
     EXPECT_EQ(project_file::with_extension("a.b/c.vardel"), "a.b/c.vardel");
 }
 
-// A file system whose writes stop after `budget` bytes, as a program killed
-// in the middle of a save leaves things: the rename never comes.
-struct Dying : fileio::FileSystem {
-    std::int64_t budget;
-    explicit Dying(std::int64_t b) : budget(b) {}
-    std::int64_t pwrite(int fd, const void* buf, std::size_t n, std::int64_t at) override {
-        if (budget <= 0) {
-            errno = EIO;
-            return -1;
-        }
-        const auto put = FileSystem::pwrite(fd, buf, std::min<std::int64_t>(n, budget), at);
-        if (put > 0) budget -= put;
-        return put;
-    }
-    int rename(const std::string& from, const std::string& to) override {
-        if (budget <= 0) {
-            errno = EIO;
-            return -1;
-        }
-        return FileSystem::rename(from, to);
-    }
-};
+// The recovery copy written where changed() is called, and in the background.
+class RecoveryCopy : public ProjectFile, public ::testing::WithParamInterface<project_file::Recovery::Writing> {};
+INSTANTIATE_TEST_SUITE_P(Writing, RecoveryCopy,
+                         ::testing::Values(project_file::Recovery::Writing::Here, project_file::Recovery::Writing::Background));
 
-TEST_F(ProjectFile, RecoveryAfterASaveThatDied) {
+TEST_P(RecoveryCopy, AfterASaveThatDied) {
     const std::string path = at("برج.vardel");
     Project old = full();
     ASSERT_TRUE(project_file::save(path, old).ok);
     const std::string app_data = at("app");
     fs::create_directory(native(app_data));
 
-    project_file::Recovery recovery(app_data, std::chrono::seconds(3));
+    project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
     recovery.set_project_path(path);
     Project edited = old;
     edited.floors[0].members[0].marks[0].bars_each = "14";
@@ -179,6 +190,8 @@ TEST_F(ProjectFile, RecoveryAfterASaveThatDied) {
     EXPECT_TRUE(recovery.due());
     EXPECT_TRUE(recovery.flush(edited, t0 + std::chrono::seconds(4)));
     EXPECT_FALSE(recovery.due());
+    recovery.wait();
+    EXPECT_FALSE(recovery.failed());
     EXPECT_EQ(recovery.path(), path + ".recovery");
 
     for (std::int64_t budget : {std::int64_t{0}, std::int64_t{100}, std::int64_t{4000}}) {
@@ -202,22 +215,50 @@ TEST_F(ProjectFile, RecoveryAfterASaveThatDied) {
     EXPECT_TRUE(project_file::find_recoveries(app_data, {path}).empty());
 }
 
-TEST_F(ProjectFile, UnsavedProjectsRecoverFromTheAppDataFolder) {
+TEST_P(RecoveryCopy, UnsavedProjectsRecoverFromTheAppDataFolder) {
     const std::string app_data = at("app");
     fs::create_directory(native(app_data));
-    project_file::Recovery recovery(app_data);
-    ASSERT_TRUE(recovery.changed(full()));
-    EXPECT_EQ(native(recovery.path()).parent_path(), native(app_data));
+    Project second = full();
+    second.name = "الثاني";
+    std::string first_copy;
+    {
+        project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
+        ASSERT_TRUE(recovery.changed(full()));
+        // Another Vardel with an unsaved project keeps a place of its own.
+        project_file::Recovery other(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
+        ASSERT_TRUE(other.changed(second));
+        recovery.wait();
+        other.wait();
+        first_copy = recovery.path();
+        EXPECT_EQ(native(first_copy).parent_path(), native(app_data));
+        EXPECT_NE(other.path(), first_copy);
+        // Neither is offered while its Vardel runs.
+        EXPECT_TRUE(project_file::find_recoveries(app_data, {}).empty());
+        other.clear();
+    }  // as a crash leaves it: the first copy there, its place no longer held
     auto found = project_file::find_recoveries(app_data, {});
     ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].recovery_path, first_copy);
     EXPECT_TRUE(found[0].project_path.empty());
     EXPECT_TRUE(same(project_file::load_recovery(found[0].recovery_path).project, full()));
-    // Saved under a name at last: the unsaved copy goes.
+
+    // The next run takes that place again; saved under a name at last, the
+    // unsaved copy goes.
+    project_file::Recovery recovery(app_data, std::chrono::seconds(3), fileio::real_file_system(), GetParam());
+    ASSERT_TRUE(recovery.changed(second));
+    recovery.wait();
+    EXPECT_EQ(recovery.path(), first_copy);
     recovery.set_project_path(at("new.vardel"));
-    EXPECT_TRUE(project_file::find_recoveries(app_data, {}).empty());
+    EXPECT_FALSE(fs::exists(native(first_copy)));
     recovery.changed(full());
     recovery.clear();
     EXPECT_TRUE(project_file::find_recoveries(app_data, {at("new.vardel")}).empty());
+    // A copy that cannot be written says so.
+    Dying full_disk(0);
+    project_file::Recovery failing(app_data, std::chrono::seconds(3), full_disk, GetParam());
+    failing.changed(full());
+    failing.wait();
+    EXPECT_TRUE(failing.failed());
 }
 
 #ifndef _WIN32

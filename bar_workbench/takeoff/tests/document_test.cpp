@@ -32,8 +32,17 @@ void expect_current(const Document& doc) {
             EXPECT_EQ(doc.member_totals(f, m), member_totals(member, p.settings));
             for (int r = 0; r < static_cast<int>(member.marks.size()); ++r) {
                 const MarkValue v = evaluate(member.marks[r], member, p.settings);
-                EXPECT_EQ(doc.value(f, m, r).ok, v.ok);
-                EXPECT_EQ(doc.value(f, m, r).mass_kg, v.mass_kg);
+                const MarkValue kept = doc.value(f, m, r);
+                EXPECT_EQ(kept.ok, v.ok);
+                EXPECT_EQ(kept.blank, v.blank);
+                EXPECT_EQ(kept.why, v.why);
+                EXPECT_EQ(kept.bad_column, v.bad_column);
+                EXPECT_EQ(kept.warnings, v.warnings);
+                EXPECT_EQ(kept.cutting_length_mm, v.cutting_length_mm);
+                EXPECT_EQ(kept.bars, v.bars);
+                EXPECT_EQ(kept.total_length_m, v.total_length_m);
+                EXPECT_EQ(kept.unit_weight, v.unit_weight);
+                EXPECT_EQ(kept.mass_kg, v.mass_kg);
             }
         }
     }
@@ -48,6 +57,8 @@ struct Edit {
 const Edit edits[] = {
     {"set a cell", [](Document& d) { return d.set_cell(1, 0, 0, ColDiameter, "25"); },
      [](const Project& p) { EXPECT_EQ(p.floors[1].members[0].marks[0].diameter, "25"); }},
+    {"a cell too short to bend", [](Document& d) { return d.set_cell(0, 0, 0, ColA, "100"); },
+     [](const Project& p) { EXPECT_EQ(p.floors[0].members[0].marks[0].dims[0], "100"); }},
     {"clear a cell", [](Document& d) { return d.set_cell(0, 0, 1, ColA, ""); },
      [](const Project& p) { EXPECT_EQ(p.floors[0].members[0].marks[1].dims[0], ""); }},
     {"insert rows", [](Document& d) { return d.insert_rows(0, 1, 1, {mark("9", "10", "00", {"1000"}, "4"), Mark{}}); },
@@ -162,6 +173,39 @@ TEST(Document, ChangesPileUpAndUndoInOrder) {
     EXPECT_FALSE(doc.can_redo());
 }
 
+TEST(Document, AGroupOfChangesIsOneStep) {
+    Document doc(building());
+    const Project before = doc.project();
+    doc.begin("استيراد");
+    ASSERT_TRUE(doc.add_floor(2, {"السطح", {}}));
+    doc.begin("nested");
+    ASSERT_TRUE(doc.add_member(2, 0, {MemberType::Wall, "W1", 2, "", {}}));
+    ASSERT_TRUE(doc.insert_rows(2, 0, 0, {mark("1", "10", "00", {"3000"}, "20"), mark("2", "12", "21", {"200", "900", "200"}, "6")}));
+    doc.end();
+    EXPECT_FALSE(doc.undo());  // not before the group ends
+    ASSERT_TRUE(doc.set_cell(2, 0, 1, ColBarsEach, "8"));
+    doc.end();
+    const Project after = doc.project();
+    expect_current(doc);
+    EXPECT_EQ(doc.undo_name(), "استيراد");
+    std::vector<Changed> seen;
+    doc.set_listener([&](const Changed& c) { seen.push_back(c); });
+    ASSERT_TRUE(doc.undo());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, Changed::Whole);  // floors, members and rows at once
+    EXPECT_TRUE(same(doc.project(), before));
+    EXPECT_FALSE(doc.modified());
+    EXPECT_FALSE(doc.can_undo());
+    expect_current(doc);
+    ASSERT_TRUE(doc.redo());
+    EXPECT_TRUE(same(doc.project(), after));
+    expect_current(doc);
+    // An empty group leaves no step.
+    doc.begin("nothing");
+    doc.end();
+    EXPECT_EQ(doc.undo_name(), "استيراد");
+}
+
 TEST(Document, RefusedChangesChangeNothing) {
     Document doc(building());
     const long long changes = doc.changes();
@@ -177,6 +221,7 @@ TEST(Document, RefusedChangesChangeNothing) {
     EXPECT_FALSE(doc.remove_floor(-1));
     EXPECT_FALSE(doc.copy_floor(0, 3, "x"));
     EXPECT_FALSE(doc.set_settings(doc.project().settings));
+    EXPECT_FALSE(doc.set_cutting_pieces({}));  // the list held as it is
     EXPECT_EQ(doc.changes(), changes);
     EXPECT_FALSE(doc.can_undo());
     EXPECT_FALSE(doc.modified());

@@ -52,6 +52,8 @@ TEST(Takeoff, WarningsNeverStopAMark) {
     EXPECT_NE(v.warnings[0].find("A"), std::string::npos);
     EXPECT_NE(v.warnings[1].find("D"), std::string::npos);
     EXPECT_GT(v.mass_kg, 0);
+    // Code 99's dimensions are its sketch's.
+    EXPECT_TRUE(evaluate(mark("1", "12", "99", {"100", "200"}, "2", "900"), member, s).warnings.empty());
 }
 
 TEST(Takeoff, BadCellsSayWhyAndWhere) {
@@ -188,6 +190,24 @@ TEST(Takeoff, CuttingListPiecesNameTheirSource) {
     EXPECT_EQ(ground[2].length, 3200);  // a form's bar as typed
     for (const auto& piece : ground) EXPECT_NE(piece.source.find("الدور الأرضي"), std::string::npos);
     EXPECT_TRUE(cut_pieces(p, {7}).empty());
+}
+
+TEST(Takeoff, TheEnginePlansTheProjectsPieces) {
+    Project p = building();
+    // A bottom bar longer than a stock bar: the engine splits it with laps.
+    p.floors[1].members[1].marks.push_back(mark("4", "16", "00", {"15000"}, "2"));
+    const auto pieces = cut_pieces(p, {});
+    const cutting::Result r = cutting::plan(pieces, cutting::Settings{});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    long long asked = 0, planned = 0;
+    for (const auto& piece : pieces) asked += piece.count;
+    bool split = false;
+    for (const auto& d : r.plan.diameters) {
+        planned += d.pieces;
+        split = split || !d.splits.empty();
+    }
+    EXPECT_EQ(planned, asked);
+    EXPECT_TRUE(split);
 }
 
 TEST(Takeoff, LapsByDiameter) {

@@ -2,6 +2,7 @@
 // values each sheet shows as CSV beside them (numbers at their shown
 // decimals), for tools/xlsx_check.sh to compare with what LibreOffice shows.
 //   xlsx_samples FOLDER
+#include "fixture.h"
 #include "workbooks.h"
 #include "xlsx.h"
 
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     const cutting::Settings settings;
     const cutting::Result plan = cutting::plan(pieces, settings);
     const bool ok = write(dir, "steel", workbooks::steel_summary(s)) && write(dir, "slabs", workbooks::slab_records(records)) &&
-                    write(dir, "cutting", workbooks::cutting_list(plan.plan, pieces, settings));
+                    write(dir, "cutting", workbooks::cutting_list(plan.plan, pieces, settings)) &&
+                    write(dir, "takeoff", workbooks::takeoff(takeoff::testing::building()));
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "numtext.h"
 
 #include <cmath>
+#include <set>
 
 namespace workbooks {
 
@@ -152,6 +153,88 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
     o.rows.push_back({Cell::of_text("الاجمالى", true), Cell::of_formula(o.sum_above(1), static_cast<double>(bars)), {}, {},
                       Cell::of_formula(o.sum_above(4), kg, 2), Cell::of_formula(o.sum_above(5), kg / 1000, 2)});
     book.sheets.push_back(std::move(o));
+    return book;
+}
+
+namespace {
+
+// Sheet names are unique in a workbook (and at most 31 characters).
+std::string unique_name(std::string wanted, std::set<std::string>& used) {
+    if (wanted.empty()) wanted = "دور";
+    std::size_t chars = 0, cut = wanted.size();
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if ((static_cast<unsigned char>(wanted[i]) & 0xC0) != 0x80 && ++chars > 26) {
+            cut = i;
+            break;
+        }
+    wanted.resize(cut);
+    std::string name = wanted;
+    for (int n = 2; used.count(name); ++n) name = wanted + " (" + std::to_string(n) + ")";
+    used.insert(name);
+    return name;
+}
+
+}  // namespace
+
+xlsx::Workbook takeoff(const takeoff::Project& project) {
+    const std::string title = "حصر حديد التسليح" + (project.name.empty() ? std::string() : " : " + project.name);
+    xlsx::Workbook book;
+    std::set<std::string> used{"الملخص"};
+    for (const takeoff::Floor& floor : project.floors) {
+        xlsx::Sheet s = sheet(unique_name(floor.name, used), title + " - " + floor.name,
+                              {"العنصر", "النوع", "عدد العناصر", "العلامة", "القطر ( مم )", "الشكل", "A", "B", "C", "D",
+                               "E", "عدد الأسياخ فى العنصر", "عدد الأسياخ", "طول القطع ( م )", "وزن المتر ( كجم )",
+                               "الوزن ( كجم )", "ملاحظات"});
+        double kg = 0;
+        for (const takeoff::Member& m : floor.members)
+            for (const takeoff::Mark& mark : m.marks) {
+                if (takeoff::blank(mark)) continue;
+                const takeoff::MarkValue v = takeoff::evaluate(mark, m, project.settings);
+                const std::size_t r = s.rows.size();
+                xlsx::Row row{Cell::of_text(m.name), Cell::of_text(takeoff::type_name(m.type)),
+                              Cell::of_number(static_cast<double>(m.count)), typed_cell(mark.mark),
+                              typed_cell(mark.diameter), Cell::of_text(mark.shape)};
+                for (const std::string& d : mark.dims) row.push_back(typed_cell(d));
+                row.push_back(typed_cell(mark.bars_each));
+                if (v.ok) {
+                    const double length = static_cast<double>(v.cutting_length_mm) / 1000;
+                    row.push_back(Cell::of_number(static_cast<double>(v.bars)));
+                    row.push_back(Cell::of_number(length, metre_decimals(v.cutting_length_mm)));
+                    row.push_back(Cell::of_number(v.unit_weight, 3));
+                    row.push_back(Cell::of_formula(s.ref(r, 12) + "*" + s.ref(r, 13) + "*" + s.ref(r, 14), v.mass_kg, 2, false));
+                    kg += v.mass_kg;
+                } else {
+                    for (int k = 0; k < 4; ++k) row.push_back({});
+                }
+                row.push_back(Cell::of_text(v.ok ? mark.remarks : v.why));
+                s.rows.push_back(std::move(row));
+            }
+        xlsx::Row total(17);
+        total[0] = Cell::of_text("الاجمالى", true);
+        total[15] = Cell::of_formula(s.sum_above(15), kg, 2);
+        s.rows.push_back(std::move(total));
+        book.sheets.push_back(std::move(s));
+    }
+
+    const takeoff::Summary sum = takeoff::summary(project);
+    std::vector<std::string> heading{"الدور"};
+    for (int d : sum.diameters) heading.push_back("Ø" + std::to_string(d) + " ( كجم )");
+    heading.push_back("الاجمالى ( كجم )");
+    xlsx::Sheet s = sheet("الملخص", title + " - الملخص حسب الدور والقطر", heading);
+    const int n = static_cast<int>(sum.diameters.size());
+    for (std::size_t f = 0; f < sum.floors.size(); ++f) {
+        const std::size_t r = s.rows.size();
+        xlsx::Row row{Cell::of_text(sum.floors[f])};
+        for (int d = 0; d < n; ++d) row.push_back(Cell::of_number(sum.kg[f][static_cast<std::size_t>(d)], 2));
+        row.push_back(n > 0 ? Cell::of_formula("SUM(" + s.ref(r, 1) + ":" + s.ref(r, n) + ")", sum.floor_kg[f], 2, false)
+                            : Cell::of_number(0, 2));
+        s.rows.push_back(std::move(row));
+    }
+    xlsx::Row total{Cell::of_text("الاجمالى", true)};
+    for (int d = 0; d <= n; ++d)
+        total.push_back(Cell::of_formula(s.sum_above(d + 1), d < n ? sum.diameter_kg[static_cast<std::size_t>(d)] : sum.total_kg, 2));
+    s.rows.push_back(std::move(total));
+    book.sheets.insert(book.sheets.begin(), std::move(s));
     return book;
 }
 

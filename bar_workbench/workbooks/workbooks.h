@@ -7,6 +7,7 @@
 #include "cutting.h"
 #include "slab_export.h"
 #include "steel_summary.h"
+#include "takeoff.h"
 #include "xlsx.h"
 
 #include <string>
@@ -37,5 +38,11 @@ bool names_workbook(const std::string& path);
 
 // Where each sheet of cutting_list() stands.
 enum CuttingSheet { Pieces = 0, Totals = 1, Patterns = 2, Order = 3 };
+
+// The takeoff: a sheet per floor (each mark's bars × cutting length × unit
+// weight as its mass, the floor's total a sum) and the summary by floor and
+// diameter, its row and column totals sums. Marks that do not read keep
+// their texts and no mass, as on screen.
+xlsx::Workbook takeoff(const takeoff::Project& project);
 
 }  // namespace workbooks

@@ -2,6 +2,7 @@
 // formula's stored result the program's figure to the gram, and the cutting
 // list's pieces imported again as the same pieces; under locales whose
 // decimal sign is a comma.
+#include "fixture.h"
 #include "workbooks.h"
 #include "xlsx_read.h"
 
@@ -130,6 +131,35 @@ TEST_P(Workbooks, SlabRecordsKeepTheirTexts) {
     EXPECT_EQ(one[2].kind, xlsx_read::Cell::Text);
     EXPECT_EQ(one[2].formula, "");
     EXPECT_EQ(rows.at(first + 2)[1].kind, xlsx_read::Cell::Empty);
+}
+
+// The takeoff: each floor's total the sum of its marks' masses, each mass
+// bars × length × unit weight, the summary's totals the program's.
+TEST_P(Workbooks, TakeoffTotalsAreTheProgramsTotals) {
+    const takeoff::Project p = takeoff::testing::building();
+    const xlsx::Workbook book = workbooks::takeoff(p);
+    ASSERT_EQ(book.sheets.size(), p.floors.size() + 1);
+    const std::string bytes = bytes_of(book);
+    const long long first = book.sheets[0].first_row() + 1;
+    const takeoff::Summary sum = takeoff::summary(p);
+    for (std::size_t f = 0; f < p.floors.size(); ++f) {
+        const Rows rows = read_sheet(bytes, f + 1);
+        double kg = 0;
+        const auto& last = rows.rbegin()->second;
+        for (const auto& [n, row] : rows) {
+            if (n < first || &row == &last || row.size() <= 15 || row[15].kind != xlsx_read::Cell::Number) continue;
+            EXPECT_NEAR(row[15].number, row[12].number * row[13].number * row[14].number, 0.0005) << n;
+            kg += row[15].number;
+        }
+        EXPECT_NEAR(last[15].number, kg, 0.0005);
+        EXPECT_NEAR(last[15].number, sum.floor_kg[f], 0.0005) << p.floors[f].name;
+    }
+    const Rows summary = read_sheet(bytes, 0);
+    const auto& total = summary.rbegin()->second;
+    ASSERT_EQ(total.size(), sum.diameters.size() + 2);
+    for (std::size_t d = 0; d < sum.diameters.size(); ++d) EXPECT_NEAR(total[d + 1].number, sum.diameter_kg[d], 0.0005);
+    EXPECT_NEAR(total.back().number, sum.total_kg, 0.0005);
+    EXPECT_EQ(total.back().formula.rfind("SUM(", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommaLocales, Workbooks, ::testing::Values("de_DE.UTF-8", "ar_EG.UTF-8"));

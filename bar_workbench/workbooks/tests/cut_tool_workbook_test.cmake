@@ -1,6 +1,6 @@
 # vardel-cut with workbooks: a schedule made as another program makes one
-# (shared strings, numbers, a formula's stored result) plans as the same
-# schedule in CSV does, -o PLAN.xlsx writes a workbook, and a damaged
+# (shared strings, numbers, a formula's stored result) and one LibreOffice
+# saved plan as the same schedule in CSV does, -o PLAN.xlsx writes a workbook, and a damaged
 # workbook is refused with nothing planned.
 #   cmake -DPROGRAM=vardel-cut -DEMULATOR=a|b|c -DWORK=dir -P cut_tool_workbook_test.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
@@ -41,6 +41,16 @@ run(schedule.xlsx --summary)
 if(NOT status EQUAL 0)
   fail("status ${status}")
 elseif(NOT out STREQUAL from_csv OR out STREQUAL "")
+  fail("not the CSV's plan: ${from_csv}")
+endif()
+
+# The same schedule saved as a workbook by LibreOffice Calc 7.4 (from the CSV above).
+set(case "a workbook LibreOffice saved")
+file(COPY "${CMAKE_CURRENT_LIST_DIR}/libreoffice_schedule.xlsx" DESTINATION "${WORK}")
+run(libreoffice_schedule.xlsx --summary)
+if(NOT status EQUAL 0)
+  fail("status ${status}")
+elseif(NOT out STREQUAL from_csv)
   fail("not the CSV's plan: ${from_csv}")
 endif()
 

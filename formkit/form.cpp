@@ -235,6 +235,12 @@ Form::Form(QWidget* parent) : QWidget(parent) {}
 
 void Form::set_design_size(int w_twips, int h_twips) { resize(px(w_twips), px(h_twips)); }
 
+QSize Form::sizeHint() const {
+    const QSize most = maximumSize();
+    if (most.width() < QWIDGETSIZE_MAX && most.height() < QWIDGETSIZE_MAX) return most;
+    return QWidget::sizeHint();
+}
+
 void Form::set_background(const QColor& colour) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colour);

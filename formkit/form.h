@@ -115,6 +115,10 @@ public:
     // The form's own background colour.
     void set_background(const QColor& colour);
 
+    // The design area, when a window bounds the form to it (formkit::Child,
+    // which centres it there); what Qt would say otherwise.
+    QSize sizeHint() const override;
+
 private:
     QHash<QString, QWidget*> controls_;
     QHash<QString, QButtonGroup*> groups_;

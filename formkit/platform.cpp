@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "installed.h"
+#include "windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -174,6 +175,7 @@ void prepare_application(Fonts fonts) {
     substitute("Tahoma", {"Noto Sans Arabic", "DejaVu Sans"});
     substitute("PT Bold Heading", {"Noto Kufi Arabic", "Amiri", "DejaVu Sans"});
     substitute("PT Bold Stars", {"Amiri", "Noto Naskh Arabic", "DejaVu Sans"});
+    style_qt_dialog_buttons();  // Qt's own Arabic buttons with room for their captions
 }
 
 void beep() {

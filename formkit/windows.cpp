@@ -4,10 +4,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QProxyStyle>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QLayout>
 #include <QMdiArea>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace formkit {
 
@@ -60,18 +67,36 @@ QWidget* Child::load() {
         // show maximised on a large screen.
         const QRect controls = form->childrenRect();
         const QSize whole = design.expandedTo(QSize(controls.right() + 1, controls.bottom() + 1));
+        // Maximised in a larger area, the form keeps that size and the
+        // window's layout centres it (an Arabic reader starts on the right,
+        // where a form against the left edge left the window empty); the
+        // places inside the form stay as they are. Around it, the form's
+        // own colour.
+        form->setMaximumSize(whole);
+        if (QLayout* l = sub->layout()) l->setAlignment(form, Qt::AlignCenter);
+        if (form->autoFillBackground()) {
+            QPalette pal = sub->palette();
+            pal.setColor(QPalette::Window, form->palette().color(QPalette::Window));
+            sub->setPalette(pal);
+            sub->setAutoFillBackground(true);
+        }
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
                          [sub, design, whole](Qt::WindowStates before, Qt::WindowStates now) {
                              const QMargins m = sub->contentsMargins();
                              // (Qt also tells of a change to a maximised window's
                              // activation with the states before it was maximised.)
+                             QWidget* form = sub->widget();
                              if (sub->isMaximized()) {
+                                 if (form) form->setMinimumSize(whole);
                                  sub->setMinimumSize(whole.grownBy(m));
+                                 // Centred at once, not at the next layout pass.
+                                 if (QLayout* l = sub->layout()) l->activate();
                                  // Qt puts it at the corner of the area as it
                                  // stands; scrolled, at the corner of what it scrolls.
                                  sub->move(scrolled_origin(sub->mdiArea()));
                                  return;
                              }
+                             if (form) form->setMinimumSize(0, 0);
                              sub->setMinimumSize(0, 0);
                              const Qt::WindowStates special = Qt::WindowMaximized | Qt::WindowMinimized;
                              if ((now & special) || !(before & special)) return;
@@ -123,6 +148,37 @@ void Child::unload() {
     window_ = nullptr;
     delete sub;
 }
+
+namespace {
+class DialogButtonStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (type != CT_PushButton || !button || !widget ||
+            !qobject_cast<const QDialogButtonBox*>(widget->parentWidget()))
+            return size;
+        QString text = button->text;
+        static const QRegularExpression access_key(QStringLiteral("&(?!&)"));
+        text.remove(access_key);  // the access key's mark is not drawn
+        const QFontMetrics& fm = button->fontMetrics;
+        // Arabic marks may reach beyond the advance of their letters.
+        const int drawn = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width());
+        const int icon = button->icon.isNull() ? 0 : button->iconSize.width() + fm.height() / 2;
+        const int windows_width = 75 * widget->logicalDpiX() / 96;
+        size.setWidth(std::max({size.width(), drawn + icon + 2 * fm.height(), windows_width}));
+        return size;
+    }
+};
+}  // namespace
+
+void style_qt_dialog_buttons() { QApplication::setStyle(new DialogButtonStyle); }
 
 void style_dialog(QWidget* dialog, int w_twips, int h_twips) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

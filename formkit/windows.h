@@ -52,6 +52,14 @@ private:
 // task-bar entry, client area of the given design size in twips.
 void style_dialog(QWidget* dialog, int w_twips, int h_twips);
 void centre_on_screen(QWidget* w);
+// Qt's own dialog buttons (message boxes, the file and print dialogs, any
+// QDialogButtonBox) with the room their Arabic captions need: no icon
+// (Qt drew the caption of a right-to-left button with an icon against its
+// edge, or cut it off), half a line of padding on each side at the least,
+// and never narrower than a Windows dialog button. Set once for the
+// application, at start, before any widget is made.
+void style_qt_dialog_buttons();
+
 // Shows a main window maximised; it also fills the screen where no window
 // manager maximises it. Restored, it fits the work area with its frame.
 void show_maximised(QWidget* main_window);

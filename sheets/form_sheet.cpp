@@ -23,7 +23,11 @@ Table inputs(const formkit::Form& form, const std::vector<Group>& groups) {
         for (const Pair& p : g.pairs) {
             // An option group's choice stands where a caption would.
             if (p.caption) t.rows.push_back({heading, clean_caption(shown(form, p.caption)), shown(form, p.box)});
-            else t.rows.push_back({heading, shown(form, p.box), QString()});
+            else {
+                // No button pressed: said, not an empty row.
+                const QString chosen = shown(form, p.box);
+                t.rows.push_back({heading, chosen.isEmpty() ? QString("غير محدد") : chosen, QString()});
+            }
             heading.clear();  // the group's name on its first row only
         }
     }

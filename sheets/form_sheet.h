@@ -35,7 +35,8 @@ struct UnitWeight {
 // chosen button (empty when none is chosen).
 QString shown(const formkit::Form& form, const char* name);
 
-// The inputs: group, caption, text as typed.
+// The inputs: group, caption, text as typed; an option group with no
+// button chosen reads "غير محدد".
 Table inputs(const formkit::Form& form, const std::vector<Group>& groups);
 // The results: caption, text as shown.
 Table results(const formkit::Form& form, const std::vector<Pair>& pairs);

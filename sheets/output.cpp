@@ -3,6 +3,7 @@
 
 #include "record_names.h"
 #include "whole_file.h"
+#include "folders.h"
 #include "form.h"
 #include "platform.h"
 #include "settings.h"
@@ -37,7 +38,8 @@ const QString print_title = "طباعة الحساب";
 
 QString choose_file(QWidget* parent, const QString& suggested) {
     if (choose_file_hook) return choose_file_hook(parent, pdf_title, suggested);
-    QFileDialog d(parent, pdf_title, QDir::current().filePath(suggested), "ملفات PDF (*.pdf)");
+    QFileDialog d(parent, pdf_title, formkit::folders::suggested(formkit::folders::Kind::Pdf, suggested),
+                  "ملفات PDF (*.pdf)");
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix("pdf");
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
@@ -54,22 +56,36 @@ bool with_details(QWidget* parent, Document& doc) {
 }
 
 void save_chosen(QWidget* parent, const Document& doc, const QString& suggested) {
-    const QString path = choose_file(parent, suggested);
-    if (path.isEmpty()) return;
-    // A program that sets no refusal of its own still never writes over the
-    // slab records (Kestrum started in Vardel's folder).
-    const QString no = refusal ? refusal(path)
-                       : fileio::is_record_file(native_path(path))
-                           ? "لا يكتب الحساب مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء"
-                           : QString();
-    if (!no.isEmpty()) {
-        formkit::warn(parent, no, pdf_title);
-        return;
+    const QString chosen = choose_file(parent, suggested);
+    if (chosen.isEmpty()) return;
+    formkit::folders::remember(formkit::folders::Kind::Pdf, chosen);
+    const QString path = with_pdf_suffix(chosen);
+    // Refused as typed too: a record file named is a slip, whatever it
+    // becomes. A program that sets no refusal of its own still never writes
+    // over the slab records (Kestrum started in Vardel's folder).
+    for (const QString& p : {chosen, path}) {
+        const QString no = refusal ? refusal(p)
+                           : fileio::is_record_file(native_path(p))
+                               ? "لا يكتب الحساب مكان ملف البلاطات " + QFileInfo(p).fileName() + "\nلم يكتب شىء"
+                               : QString();
+        if (!no.isEmpty()) {
+            formkit::warn(parent, no, pdf_title);
+            return;
+        }
     }
+    // The dialog asked about the name typed, not about the one it became.
+    if (path != chosen && QFileInfo::exists(path) &&
+        !formkit::ask_yes_no(parent, "الملف " + QFileInfo(path).fileName() + " موجود\nهل تكتب الحساب مكانه ؟", pdf_title))
+        return;
     write_pdf(parent, doc, path);
 }
 
 }  // namespace
+
+QString with_pdf_suffix(const QString& path) {
+    if (QFileInfo(path).suffix().compare("pdf", Qt::CaseInsensitive) == 0) return path;
+    return path + ".pdf";
+}
 
 std::string native_path(const QString& path) {
 #ifdef _WIN32

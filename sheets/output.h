@@ -29,7 +29,8 @@ Details remembered_details();
 void remember_details(const Details& d);
 
 // "حفظ الحساب كملف PDF...": the details, the file chosen, the PDF written.
-// `suggested` is the file name offered.
+// `suggested` is the file name offered, in the folder last chosen for a
+// PDF (formkit/folders.h), which is remembered.
 void save_pdf(QWidget* parent, Document doc, const QString& suggested);
 // "طباعة الحساب...": the details, then the print dialog; with no printer,
 // says so and offers the PDF instead.
@@ -43,6 +44,10 @@ bool print_document(QWidget* parent, const Document& doc, const QString& suggest
 // Writes the PDF of `doc` to `path` whole, or leaves what was there; on
 // failure tells the user why, in `parent`'s message box.
 bool write_pdf(QWidget* parent, const Document& doc, const QString& path);
+
+// A PDF's path as written: ".pdf" added to a name that does not end so
+// ("حساب" and "حساب 2.5" alike), in any case of letters.
+QString with_pdf_suffix(const QString& path);
 
 // A path for the file layer: UTF-8 on Windows (it widens it), the local
 // encoding of file names elsewhere.

@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <numeric>
 
@@ -25,6 +27,16 @@ QFont face(const char* family, double points, bool bold, bool underline = false)
     return formkit::Font{.family = family, .points = points, .bold = bold, .underline = underline}.font();
 }
 
+// The widths of a table's columns, from the right edge leftwards, and the
+// size their text is set at: a number is never cut at a cell's edge. A
+// column too narrow for its widest piece takes room from columns that have
+// some to spare; where the page has not enough, its text is set smaller
+// (the whole column alike, as the forms' result boxes shrink their text).
+struct Fit {
+    std::vector<double> widths;
+    std::vector<double> scale;  // of the cell font, 1 or less
+};
+
 // One thing on a page: a line of text or a row of a table.
 struct Block {
     enum Kind { Line, Row, Gap } kind = Line;
@@ -33,6 +45,7 @@ struct Block {
     Qt::Alignment align = Qt::AlignHCenter;
     QStringList cells;            // a row
     const Table* table = nullptr;
+    std::shared_ptr<const Fit> fit;  // the row's columns
     bool header = false, shaded = false;
     bool keep_with_next = false;  // a heading stays with what follows
     double height = 0;
@@ -90,33 +103,101 @@ void draw_text(QPainter& p, const QRectF& r, const QString& text, const QFont& f
     p.drawText(r, text, o);
 }
 
-// The columns' rectangles from the right edge leftwards.
-std::vector<QRectF> columns(const Page& page, const Table& t, int count, double y, double h) {
-    std::vector<double> shares = t.widths;
-    shares.resize(static_cast<std::size_t>(count), shares.empty() ? 1.0 : shares.back());
-    const double sum = std::accumulate(shares.begin(), shares.end(), 0.0);
-    std::vector<QRectF> out;
-    double right = page.content.right();
-    for (double s : shares) {
-        const double w = page.content.width() * s / sum;
-        out.emplace_back(right - w, y, w, h);
-        right -= w;
-    }
-    return out;
-}
-
 int column_count(const Table& t) {
     qsizetype n = t.columns.size();
     for (const QStringList& r : t.rows) n = std::max(n, r.size());
     return static_cast<int>(n);
 }
 
+// The widest piece of `text` that cannot be broken over lines (a number,
+// a word, a unit held together by no-break blanks).
+double widest_piece(const Page& page, const QFont& font, const QString& text) {
+    QTextLayout layout(text, font, page.device);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WordWrap);
+    o.setTextDirection(direction(text));
+    layout.setTextOption(o);
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1);  // every break taken
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return widest;
+}
+
+constexpr double smallest_scale = 0.5;
+
+Fit fit_columns(const Page& page, const Table& t) {
+    const int count = column_count(t);
+    std::vector<double> shares = t.widths;
+    shares.resize(static_cast<std::size_t>(count), shares.empty() ? 1.0 : shares.back());
+    const double sum = std::accumulate(shares.begin(), shares.end(), 0.0);
+    Fit f;
+    for (double s : shares) f.widths.push_back(page.content.width() * s / sum);
+    f.scale.assign(f.widths.size(), 1.0);
+
+    // What each column needs: its widest piece in the bold face (the
+    // heading and a total row are bold), the cell's sides, a hair to spare.
+    const double sides = 2 * page.mm(1.5) + page.mm(0.3);
+    QFont bold = cell_font();
+    bold.setBold(true);
+    std::vector<double> need(f.widths.size(), 0);
+    auto measure = [&](const QStringList& cells) {
+        for (qsizetype c = 0; c < cells.size() && c < count; ++c)
+            need[static_cast<std::size_t>(c)] =
+                std::max(need[static_cast<std::size_t>(c)], widest_piece(page, bold, cells[c]) + sides);
+    };
+    QStringList heads = t.columns;
+    for (QString& h : heads) h.replace("( ", QString("(") + QChar(0x00A0)).replace(" )", QChar(0x00A0) + QString(")"));
+    measure(heads);
+    for (const QStringList& r : t.rows) measure(r);
+
+    double short_by = 0, spare = 0;
+    for (std::size_t c = 0; c < need.size(); ++c) {
+        if (need[c] > f.widths[c]) short_by += need[c] - f.widths[c];
+        else spare += f.widths[c] - need[c];
+    }
+    if (short_by <= 0) return f;
+    // The room spare columns give, shared by the short ones as they need it.
+    const double given = std::min(short_by, spare);
+    for (std::size_t c = 0; c < need.size(); ++c) {
+        if (need[c] > f.widths[c]) {
+            f.widths[c] += (need[c] - f.widths[c]) * given / short_by;
+            if (f.widths[c] < need[c])
+                f.scale[c] = std::max(smallest_scale, (f.widths[c] - sides) / (need[c] - sides));
+        } else if (spare > 0) {
+            f.widths[c] -= (f.widths[c] - need[c]) * given / spare;
+        }
+    }
+    return f;
+}
+
+// The columns' rectangles from the right edge leftwards.
+std::vector<QRectF> columns(const Page& page, const Fit& fit, double y, double h) {
+    std::vector<QRectF> out;
+    double right = page.content.right();
+    for (double w : fit.widths) {
+        out.emplace_back(right - w, y, w, h);
+        right -= w;
+    }
+    return out;
+}
+
+QFont scaled(QFont font, double scale) {
+    if (scale < 1) font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+
 double row_height(const Page& page, const Block& b) {
     const double pad = page.mm(0.35), side = page.mm(1.5);
-    const std::vector<QRectF> cols = columns(page, *b.table, column_count(*b.table), 0, 0);
+    const std::vector<QRectF> cols = columns(page, *b.fit, 0, 0);
     double h = 0;
-    for (int i = 0; i < b.cells.size(); ++i)
-        h = std::max(h, text_height(page, cell_font(), b.cells[i], cols[static_cast<std::size_t>(i)].width() - 2 * side));
+    for (int i = 0; i < b.cells.size(); ++i) {
+        const auto c = static_cast<std::size_t>(i);
+        h = std::max(h, text_height(page, scaled(cell_font(), b.fit->scale[c]), b.cells[i], cols[c].width() - 2 * side));
+    }
     return h + 2 * pad;
 }
 
@@ -139,8 +220,9 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
         gap(2.5);
         if (!t.heading.isEmpty()) line(t.heading, face("Times New Roman", 12.75, true, true), right, true);
         for (const QString& l : t.lines) line(l, face("Times New Roman", 11.25, false), right, !t.rows.empty());
+        const auto fit = std::make_shared<const Fit>(fit_columns(page, t));
         auto row = [&](const QStringList& cells, bool header, bool shaded) {
-            Block b{.kind = Block::Row, .cells = cells, .table = &t, .header = header, .shaded = shaded};
+            Block b{.kind = Block::Row, .cells = cells, .table = &t, .fit = fit, .header = header, .shaded = shaded};
             while (b.cells.size() < column_count(t)) b.cells << QString();
             b.height = row_height(page, b);
             out.push_back(b);
@@ -211,18 +293,17 @@ void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, con
             p.setPen(ink);
             draw_text(p, full, b.text, b.font, b.align | Qt::AlignTop, Qt::RightToLeft);
         } else if (b.kind == Block::Row) {
-            const std::vector<QRectF> cols = columns(page, *b.table, static_cast<int>(b.cells.size()), at.y, b.height);
-            QFont font = cell_font();
-            if (!b.header) font.setBold(b.shaded);
+            const std::vector<QRectF> cols = columns(page, *b.fit, at.y, b.height);
             for (std::size_t c = 0; c < cols.size(); ++c) {
+                QFont font = scaled(cell_font(), b.fit->scale[c]);
+                if (!b.header) font.setBold(b.shaded);
                 if (b.shaded) p.fillRect(cols[c], shade);
                 p.setPen(pen);
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(cols[c]);
                 p.setPen(ink);
                 const QString& text = b.cells[static_cast<qsizetype>(c)];
-                draw_text(p, cols[c].adjusted(side, pad, -side, -pad), text, b.header ? cell_font() : font,
-                          cell_alignment(text, b.header));
+                draw_text(p, cols[c].adjusted(side, pad, -side, -pad), text, font, cell_alignment(text, b.header));
             }
         }
     }
@@ -241,17 +322,28 @@ void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, con
 QStringList detail_lines(const Document& doc) {
     QStringList out;
     QStringList who;
-    if (!doc.project.trimmed().isEmpty()) who << "المشروع : " + doc.project.trimmed();
-    if (!doc.engineer.trimmed().isEmpty()) who << "المهندس : " + doc.engineer.trimmed();
-    if (doc.dated && doc.made.isValid())
-        who << "التاريخ : " + doc.made.toString("yyyy/MM/dd") + "   الساعة : " + doc.made.toString("hh:mm");
-    if (!who.isEmpty()) out << who.join("        ");
+    // Each caption stays on the line of its value: the blanks around the
+    // colon do not break (a long name may still wrap after its first word).
+    const QChar nb(0x00A0);
+    const auto item = [&](const QString& caption, const QString& value) {
+        return caption + nb + ':' + nb + value;
+    };
+    if (!doc.project.trimmed().isEmpty()) who << item("المشروع", doc.project.trimmed());
+    if (!doc.engineer.trimmed().isEmpty()) who << item("المهندس", doc.engineer.trimmed());
+    if (doc.dated && doc.made.isValid()) {
+        who << item("التاريخ", doc.made.toString("yyyy/MM/dd"));
+        who << item("الساعة", doc.made.toString("hh:mm"));
+    }
+    if (!who.isEmpty()) out << who.join("      ");
     return out;
 }
 
 QString clean_caption(const QString& caption) {
     QString s = caption;
     s.replace(QChar(0x00a0), ' ');
+    // Tatweel draws a caption out to the width of its place on a form;
+    // paper has no such place.
+    s.remove(QChar(0x0640));
     s = s.simplified();
     static const QRegularExpression ending(QStringLiteral("[\\s=:؟?]+$"));
     s.remove(ending);

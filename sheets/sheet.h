@@ -56,8 +56,8 @@ int page_count(const Document& doc);
 QByteArray pdf(const Document& doc);
 
 // A caption of a form as a sheet shows it: blanks (no-break ones too)
-// squeezed, and the " =", ":" or question marks that end it on the form
-// left out.
+// squeezed, no tatweel, and the " =", ":" or question marks that end it on
+// the form left out.
 QString clean_caption(const QString& caption);
 
 }  // namespace sheets

@@ -1,6 +1,7 @@
 #include "reports.h"
 
 #include "events.h"
+#include "folders.h"
 #include "output.h"
 #include "platform.h"
 #include "printing.h"
@@ -54,19 +55,23 @@ const QString xlsx_filter = "مصنفات Excel (*.xlsx)";
 enum class Kinds { Csv, Workbook, Either };
 
 QString choose_file(QWidget* parent, const QString& title, const QString& suggested, Kinds kinds = Kinds::Csv) {
-    if (save_chooser) return save_chooser(parent, title, suggested);
+    using formkit::folders::Kind;
     const QString filters = kinds == Kinds::Csv        ? csv_filter
                             : kinds == Kinds::Workbook ? xlsx_filter
                                                        : csv_filter + ";;" + xlsx_filter;
-    QFileDialog d(parent, title, QDir::current().filePath(suggested), filters);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(kinds == Kinds::Workbook ? "xlsx" : "csv");
-    // The type chosen in the dialog gives the name its ending.
-    QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString& filter) {
-        d.setDefaultSuffix(filter == xlsx_filter ? "xlsx" : "csv");
-    });
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return d.selectedFiles().first();
+    const QString chosen = save_chooser ? save_chooser(parent, title, suggested) : [&] {
+        QFileDialog d(parent, title, formkit::folders::suggested(Kind::Export, suggested), filters);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDefaultSuffix(kinds == Kinds::Workbook ? "xlsx" : "csv");
+        // The type chosen in the dialog gives the name its ending.
+        QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString& filter) {
+            d.setDefaultSuffix(filter == xlsx_filter ? "xlsx" : "csv");
+        });
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+        return d.selectedFiles().first();
+    }();
+    formkit::folders::remember(Kind::Export, chosen);
+    return chosen;
 }
 
 

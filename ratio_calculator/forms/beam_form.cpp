@@ -3,7 +3,9 @@
 #include "calculator_rows.h"
 #include "events.h"
 #include "pictures.h"
+#include "platform.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -184,11 +186,9 @@ void BeamForm::calculate() {
     switch (p.outcome) {
     case BeamPress::Outcome::MissingInput:
         return;
-    case BeamPress::Outcome::BadCount: {
-        const char* boxes[] = {"txt4", "txt5", "txt6", "txt7"};
-        formkit::focus(w(boxes[int(p.bad_count)]), true);
+    case BeamPress::Outcome::BadCount:
+        refuse_count(p.bad_count);
         return;
-    }
     case BeamPress::Outcome::Computed:
         break;
     }
@@ -199,6 +199,26 @@ void BeamForm::calculate() {
         {"txt8", &s.total_mass}, {"txt9", &s.concrete_volume}, {"txt10", &s.steel_ratio},
     };
     for (const auto& [name, value] : results) formkit::set_text(w(name), QString::fromStdString(*value));
+}
+
+void BeamForm::refuse_count(BeamCount which) {
+    // The box, its caption and the heading of its group, by count.
+    struct Box { const char* name; const char* caption; const char* group; };
+    const Box boxes[] = {{"txt4", "Label1(13)", "Label1(7)"}, {"txt5", "Label1(11)", "Label1(6)"},
+                         {"txt6", "Label1(9)", "Label1(5)"}, {"txt7", "Label1(15)", "Label1(8)"}};
+    const Box& b = boxes[int(which)];
+    // Results of an earlier press would read as this one's.
+    for (const char* name : {"lbl1", "lbl2", "lbl3", "lbl4", "txt8", "txt9", "txt10"})
+        formkit::set_text(w(name), QString());
+    QWidget* box = w(b.name);
+    formkit::focus(box, true);
+    QString typed = formkit::text(box).trimmed();
+    if (typed.size() > 24) typed = typed.left(24) + QChar(0x2026);
+    const auto caption = [this](const char* name) { return label(name)->text().simplified(); };
+    formkit::warn(this,
+                  caption(b.caption) + " فى " + caption(b.group) + " «" + typed + "» ليس عدداً صحيحاً\n" +
+                      "يكتب العدد بالأرقام وحدها ، مثل 3 او 2.5",
+                  windowTitle());
 }
 
 }  // namespace kestrum

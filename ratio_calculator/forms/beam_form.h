@@ -14,6 +14,8 @@ public:
 
 private:
     void calculate();
+    // A count that is not a number: the results cleared, the box named.
+    void refuse_count(BeamCount which);
 
     // Kept dimensions, volume and unit weights live as long as the form.
     BeamCalculation calc_;

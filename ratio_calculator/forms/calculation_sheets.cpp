@@ -4,6 +4,7 @@
 #include "events.h"
 #include "form.h"
 #include "form_sheet.h"
+#include "slab_form.h"
 
 #include <QPushButton>
 
@@ -20,11 +21,12 @@ namespace {
 
 const QString program = "حساب نسبة حديد التسليح / م3 - برنامج Kestrum";
 
-// The table's weight of a diameter, as the calculators look it up.
+// The table's weight of a diameter, as the calculators look it up; the
+// column in three decimals, the table's finest (1.04 as 1.040).
 QString table_weight(const QString& diameter) {
     double slot = std::numeric_limits<double>::quiet_NaN();
     lookup_unit_weight(formkit::utf8(diameter), slot);
-    return std::isnan(slot) ? QString() : QString::number(slot, 'g', 6);
+    return std::isnan(slot) ? QString() : QString::number(slot, 'f', 3);
 }
 
 bool toggle_on(const formkit::Form& f, const char* name) { return formkit::toggle_value(f.button(name)) == 1; }
@@ -110,9 +112,17 @@ std::optional<sheets::Document> calculation_sheet(const QWidget* widget) {
     if (!f) return std::nullopt;
     const std::optional<Layout> l = layout_of(*f);
     if (!l) return std::nullopt;
+    sheets::Table results = sheets::results(*f, l->results);
+    // The extra layers count in the slab's ratio without a box of their
+    // own: their masses of the same calculation go under the results, so
+    // that the masses shown give the ratio shown.
+    if (const auto* s = qobject_cast<const SlabForm*>(f); s && !s->extra_masses().bed.isEmpty()) {
+        results.rows.push_back({"وزن حديد التسليح الاضافى للفرش فى البلاطة", s->extra_masses().bed.trimmed()});
+        results.rows.push_back({"وزن حديد التسليح الاضافى للغطاء فى البلاطة", s->extra_masses().cover.trimmed()});
+    }
     sheets::Document doc = sheets::form_document(
         *f, program,
-        {sheets::inputs(*f, l->inputs), sheets::results(*f, l->results), sheets::unit_weights(*f, l->bars, table_weight)});
+        {sheets::inputs(*f, l->inputs), std::move(results), sheets::unit_weights(*f, l->bars, table_weight)});
     const QString name = f->objectName();
     if (name == "col" && toggle_on(*f, "Check1")) doc.lines << sheets::clean_caption(f->button("Check1")->text());
     if (name == "slab" && toggle_on(*f, "Check1")) doc.lines << sheets::clean_caption(f->button("Check1")->text());

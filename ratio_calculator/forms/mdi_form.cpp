@@ -5,6 +5,7 @@
 #include "calculation_sheets.h"
 #include "col_form.h"
 #include "contislab_form.h"
+#include "folders.h"
 #include "form.h"
 #include "output.h"
 #include "pictures.h"
@@ -61,6 +62,8 @@ MainWindow::MainWindow(QWidget* parent)
       contislab_(area_, [] { return new ContiSlabForm(); }, calculator_flags),
       about_(area_, [] { return new AboutForm(); }, credits_flags) {
     setObjectName("MDIForm1");
+    // Its PDFs go to Documents\Kestrum, never to the program's own folder.
+    formkit::folders::start_in_documents("Kestrum");
     setWindowTitle(own_caption_);
     setWindowIcon(pictures::main_icon());
     area_->setObjectName("MDIClient");

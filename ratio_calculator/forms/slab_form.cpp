@@ -129,6 +129,10 @@ void SlabForm::cmd1_click() {
     set_text(w("txt2"), QString::fromStdString(p.shown.steel_ratio));
     set_text(w("txt3"), QString::fromStdString(p.shown.bed_mass));
     set_text(w("txt4"), QString::fromStdString(p.shown.cover_mass));
+    extra_ = {};
+    if (calc_.extra_bars_on)
+        extra_ = {QString::fromStdString(ratio::shown_direct(calc_.extra_bed_mass)),
+                  QString::fromStdString(ratio::shown_direct(calc_.extra_cover_mass))};
 }
 
 }  // namespace kestrum

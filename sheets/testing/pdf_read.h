@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pdfread {
@@ -105,6 +107,71 @@ inline QStringList lines(const QString& raw) {
     for (const QString& l : logical(raw).split('\n')) {
         const QString t = l.simplified();
         if (!t.isEmpty()) out << t;
+    }
+    return out;
+}
+
+// A word of the first page as pdftotext -bbox places it, in points from
+// the top left: an Arabic glyph is a word of its own, a number one word.
+struct Word {
+    QString text;
+    double x_min, y_min, x_max, y_max;
+    double y_mid() const { return (y_min + y_max) / 2; }
+};
+
+// The words of the first page; none where there is no pdftotext.
+inline std::vector<Word> words(const QString& path) {
+    std::vector<Word> out;
+#ifndef _WIN32
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return out;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
+        out.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble()});
+    }
+#else
+    (void)path;
+#endif
+    return out;
+}
+
+// A row of a table as read back: its Arabic text (right to left, as loose_key()
+// reduces it) and its numbers from the right.
+struct Row {
+    QString key;
+    QStringList numbers;
+};
+
+// The page's lines of words (those whose middles lie within 2 points),
+// top to bottom.
+inline std::vector<Row> rows(const std::vector<Word>& all) {
+    std::vector<std::vector<Word>> lines;
+    for (const Word& w : all) {
+        auto it = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::vector<Word>& l) { return std::abs(l.front().y_mid() - w.y_mid()) < 2; });
+        if (it == lines.end()) lines.push_back({w});
+        else it->push_back(w);
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.front().y_mid() < b.front().y_mid(); });
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    std::vector<Row> out;
+    for (std::vector<Word>& l : lines) {
+        std::sort(l.begin(), l.end(), [](const Word& a, const Word& b) { return a.x_max > b.x_max; });
+        Row r;
+        QString arabic;
+        for (const Word& w : l) {
+            if (number.match(w.text).hasMatch()) r.numbers << w.text;
+            else arabic += w.text;
+        }
+        r.key = loose_key(arabic);
+        out.push_back(r);
     }
     return out;
 }

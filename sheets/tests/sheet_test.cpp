@@ -1,6 +1,8 @@
 // The sheet layout and its save and print steps on their own: documents
 // made into PDF files and read back, the details dialog, a failed write,
 // the print dialog and a system without a printer.
+#include "file_dialog.h"
+#include "folders.h"
 #include "formtest.h"
 #include "output.h"
 #include "pdf_read.h"
@@ -8,6 +10,10 @@
 #include "sheet.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtMath>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -17,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -67,6 +74,8 @@ private slots:
         formtest::prepare();
         settings_.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_->path());
+        // Qt's file dialog keeps its history there.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
     }
 
     // A long table goes on over pages, its heading row again on each, the
@@ -127,6 +136,149 @@ private slots:
         QVERIFY(x_of("A1") > x_of("B1"));
         QVERIFY(x_of("B1") > x_of("C1"));
 #endif
+    }
+
+    // A number is never cut at the edge of its cell: a narrow column
+    // widens into the room of the others, and where the page has no more
+    // room its text is set smaller. Read back: each number whole, inside
+    // the cell's borders as drawn.
+    void aLongNumberStaysInsideItsCell() {
+        formtest::InTempDir dir;
+        sheets::Document doc{.title = "جدول"};
+        doc.tables.push_back({.columns = {"البيان", "القيمة"},
+                              .rows = {{"وزن الحديد الكلى ( بالكجم )", "24994.437"}, {"وزن الكانات", "9.480"}},
+                              .widths = {12, 1}});
+        QStringList wide;
+        for (int i = 0; i < 8; ++i) wide << QString("%1.375").arg(123456789 + i);
+        doc.tables.push_back({.columns = {"1", "2", "3", "4", "5", "6", "7", "8"}, .rows = {wide}});
+        const QString path = dir.file("cells.pdf");
+        QVERIFY(write(path, sheets::pdf(doc)));
+        pdfread::keep(path, "cells.pdf");
+        const std::vector<pdfread::Word> words = pdfread::words(path);
+        if (words.empty()) return;  // no pdftotext (Windows)
+        const double dpi = 150;
+        QProcess p;
+        p.start("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-png", "-singlefile", path,
+                             dir.file("cells")});
+        QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+        const QImage page(dir.file("cells.png"));
+        QVERIFY(!page.isNull());
+        const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+        for (const QString& number : QStringList{"24994.437", "9.480"} + wide) {
+            const auto w = std::find_if(words.begin(), words.end(), [&](const pdfread::Word& w) { return w.text == number; });
+            QVERIFY2(w != words.end(), qPrintable(number + " not read whole"));
+            const double scale = dpi / 72;
+            const int top = qCeil(w->y_min * scale) + 1, bottom = qFloor(w->y_max * scale) - 1;
+            const int middle = qRound((w->x_min + w->x_max) / 2 * scale);
+            // A border runs down the whole height of the row; a figure does not.
+            const auto border = [&](int x) {
+                for (int y = top; y <= bottom; ++y)
+                    if (!dark(x, y)) return false;
+                return true;
+            };
+            int left = middle, right = middle;
+            while (left > 0 && !border(left)) --left;
+            while (right < page.width() - 1 && !border(right)) ++right;
+            QVERIFY2(left > 0 && right < page.width() - 1, qPrintable(number + ": no cell around it"));
+            QVERIFY2(w->x_min * scale >= left && w->x_max * scale <= right,
+                     qPrintable(QString("%1: %2 to %3 in a cell from %4 to %5")
+                                    .arg(number).arg(w->x_min * scale).arg(w->x_max * scale).arg(left).arg(right)));
+        }
+    }
+
+    // The header keeps each caption on the line of its value, wherever a
+    // long project name makes the line break.
+    void eachCaptionStaysWithItsValue() {
+        formtest::InTempDir dir;
+        const QStringList name{"مجمع", "المدارس", "النموذجية", "للبنين", "والبنات", "بمدينة", "السادس", "من",
+                               "أكتوبر", "الجديدة", "المرحلة", "الثالثة", "القطعة", "رقم", "١٢"};
+        for (qsizetype n = 1; n <= name.size(); ++n) {
+            sheets::Document doc = sample(2);
+            doc.project = name.mid(0, n).join(' ');
+            doc.engineer = "م. عبد الرحمن";
+            doc.made = QDateTime(QDate(2026, 12, 26), QTime(21, 19));
+            const QString path = dir.file("header.pdf");
+            QVERIFY(write(path, sheets::pdf(doc)));
+            const std::vector<pdfread::Row> rows = pdfread::rows(pdfread::words(path));
+            if (rows.empty()) return;  // no pdftotext (Windows)
+            const std::pair<QString, QString> pairs[] = {
+                {"الساعة", "2119"}, {"التاريخ", "20261226"}, {"المهندس", pdfread::key("م.")}, {"المشروع", pdfread::key("مجمع")}};
+            for (const auto& [caption, value] : pairs) {
+                const auto row = std::find_if(rows.begin(), rows.end(), [&](const pdfread::Row& r) {
+                    return r.key.contains(pdfread::key(caption));
+                });
+                QVERIFY2(row != rows.end(), qPrintable(caption));
+                QVERIFY2(row->key.contains(value) || row->numbers.join("").contains(value),
+                         qPrintable(QString("%1 words: %2 apart from its value").arg(n).arg(caption)));
+            }
+        }
+    }
+
+    // A name typed without ".pdf" gets it; the dialog asked about the name
+    // typed, so a file of the name it becomes is not replaced unasked.
+    void aNameWithoutPdfGetsIt() {
+        formtest::InTempDir dir;
+        sheets::hooks::set_ask_details([](QWidget*, sheets::Details&) { return true; });
+        QVERIFY(write(dir.file("old.pdf"), "old"));
+        const struct { const char* typed; const char* written; QList<bool> answers; const char* old_bytes; } rows[] = {
+            {"حساب", "حساب.pdf", {}, "old"},
+            {"حساب 2.5", "حساب 2.5.pdf", {}, "old"},
+            {"upper.PDF", "upper.PDF", {}, "old"},
+            {"old", "old.pdf", {false}, "old"},  // kept when No
+            {"old", "old.pdf", {true}, nullptr},  // replaced when Yes
+        };
+        for (const auto& r : rows) {
+            sheets::hooks::set_choose_file([&](QWidget*, const QString&, const QString&) { return dir.file(QString::fromUtf8(r.typed)); });
+            formtest::Messages messages;
+            messages.answers = r.answers;
+            sheets::save_pdf(nullptr, sample(2), "a.pdf");
+            QCOMPARE(messages.seen.size(), r.answers.size());
+            if (!r.answers.isEmpty())
+                QCOMPARE(messages.seen[0].prompt, QString("الملف old.pdf موجود\nهل تكتب الحساب مكانه ؟"));
+            if (r.old_bytes) QCOMPARE(pdfread::bytes(dir.file("old.pdf")), QByteArray(r.old_bytes));
+            else QVERIFY(pdfread::is_pdf(pdfread::bytes(dir.file("old.pdf"))));
+            QVERIFY2(pdfread::is_pdf(pdfread::bytes(dir.file(QString::fromUtf8(r.written)))) || r.old_bytes,
+                     r.written);
+            QVERIFY(!QFile::exists(dir.file(QString::fromUtf8(r.typed))) || QString(r.typed).endsWith("PDF"));
+        }
+        QCOMPARE(sheets::with_pdf_suffix("a.Pdf"), QString("a.Pdf"));
+        QCOMPARE(sheets::with_pdf_suffix("a.pdf.bak"), QString("a.pdf.bak.pdf"));
+        sheets::hooks::set_choose_file({});
+        sheets::hooks::set_ask_details({});
+    }
+
+    // The save dialog starts in the folder last chosen for a PDF, while it
+    // is there; before, and after it is gone, in the program's first place
+    // (here Documents/Kestrum, made when needed).
+    void theDialogStartsInTheFolderLastChosen() {
+        if (!filedialog::qt_dialogs()) QSKIP("the system's own dialog");
+        formtest::InTempDir dir;
+        QTemporaryDir home;  // the user's documents, in the test
+        formkit::folders::hooks::use_documents(home.path());
+        const QString first = QDir::cleanPath(QDir(home.path()).filePath("Kestrum"));
+        formkit::folders::start_in_documents("Kestrum");
+        sheets::hooks::set_ask_details([](QWidget*, sheets::Details&) { return true; });
+        const auto dialog = [] { return filedialog::cancel_first([] { sheets::save_pdf(nullptr, sample(2), "حساب كمرة.pdf"); }); };
+
+        filedialog::Seen seen = dialog();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.folder, first);
+        QCOMPARE(seen.name, QString("حساب كمرة.pdf"));
+        QVERIFY(QFileInfo(first).isDir());
+
+        QVERIFY(QDir(dir.path()).mkpath("chosen"));
+        sheets::hooks::set_choose_file([&](QWidget*, const QString&, const QString& s) { return dir.file("chosen/" + s); });
+        sheets::save_pdf(nullptr, sample(2), "a.pdf");
+        sheets::hooks::set_choose_file({});
+        QVERIFY(QFile::exists(dir.file("chosen/a.pdf")));
+        QCOMPARE(dialog().folder, QDir::cleanPath(dir.file("chosen")));
+
+        QVERIFY(QDir(dir.file("chosen")).removeRecursively());
+        QCOMPARE(dialog().folder, first);
+        formkit::folders::start_in_documents({});
+        QCOMPARE(dialog().folder, QDir::cleanPath(QDir::currentPath()));
+        formkit::folders::hooks::use_documents({});
+        sheets::hooks::set_ask_details({});
     }
 
     // The two lines are asked once and offered again the next time; an

@@ -295,9 +295,14 @@ if shown "طباعة الحساب"; then
     wait_for "no save dialog for the PDF (the print module did not load?)" shown "حفظ الحساب كملف PDF"
     sleep 1
     xdotool key Return
-    pdf_saved() { find "$drive" -name 'حساب بلاطة.pdf' -size +2k 2>/dev/null | grep -q .; }
+    # Kestrum offers Documents\Kestrum, which Wine links into $HOME.
+    pdf_saved() { find "$drive" "$HOME" -name 'حساب بلاطة.pdf' -size +2k 2>/dev/null | grep -q .; }
     wait_for "Kestrum wrote no PDF of its slab sheet" pdf_saved
-    pdf=$(find "$drive" -name 'حساب بلاطة.pdf' | head -1)
+    pdf=$(find "$drive" "$HOME" -name 'حساب بلاطة.pdf' | head -1)
+    case "$pdf" in
+    "$HOME"/Kestrum/* | */Documents/Kestrum/*) ;;
+    *) fail "Kestrum offered its PDF outside Documents\\Kestrum: $pdf" ;;
+    esac
     head -c 5 "$pdf" | grep -q '%PDF-' || fail "$pdf is not a PDF"
     mv "$pdf" "$work/shots/kestrum-slab-sheet.pdf"   # to look at; the uninstall takes only its own files
     step "no printer under Wine: the PDF offered instead was written ($pdf)"

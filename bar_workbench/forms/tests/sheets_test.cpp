@@ -3,11 +3,15 @@
 // files read back, a failed write, printing through the print dialog.
 #include "vardel_test_support.h"
 
+#include "file_dialog.h"
 #include "output.h"
 #include "pdf_read.h"
 #include "reports.h"
 
 #include <QDir>
+#include <QFile>
+#include <cmath>
+#include <optional>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -51,6 +55,18 @@ std::optional<Read> read(const QString& file, const QString& kept_as) {
     return Read{pdfread::loose_key(raw), pdfread::lines(raw)};
 }
 
+// The number of the row of the sheet whose caption reads `caption`.
+std::optional<double> value_of(const std::vector<pdfread::Row>& rows, const QString& caption) {
+    for (const pdfread::Row& r : rows)
+        if (r.key == pdfread::loose_key(caption) && !r.numbers.isEmpty()) return r.numbers.last().toDouble();
+    return std::nullopt;
+}
+
+// Within the rounding of texts of two decimals: `ratio` is `mass` over `volume`.
+bool gives(double mass, double volume, double ratio) {
+    return ratio >= (mass - 0.005) / (volume + 0.005) - 0.005 && ratio <= (mass + 0.005) / (volume - 0.005) + 0.005;
+}
+
 }  // namespace
 
 class VardelSheetsTest : public QObject {
@@ -70,6 +86,8 @@ private slots:
         formtest::prepare();
         settings.reset(new QTemporaryDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings->path());
+        // Qt's file dialog keeps its history there.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
         sheets::hooks::set_ask_details([](QWidget*, sheets::Details& d) {
             d = {"مستشفى الأمل", "م. كريم"};
             return true;
@@ -100,8 +118,30 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"all.rnf", "slab.pdf"}));
     }
 
+    // The record shown with no continuity chosen says so on its sheet, and
+    // its steel mass over its volume gives its ratio.
+    void slabSheetWithNoContinuityChosen() {
+        formtest::InTempDir dir;
+        vtest::put_file(second_slab);
+        Vardel v;
+        Chooser chooser(dir.file("slab.pdf"));
+        choose_menu(v, "mnureports", "mnupdf");
+        const QString file = dir.file("slab.pdf");
+        pdfread::keep(file, "vardel-slab-unchosen.pdf");
+        const QString raw = pdfread::text(file);
+        if (raw.isNull()) return;  // no pdftotext (Windows)
+        QCOMPARE(pdfread::lines(raw).count("غير محدد"), 2);
+        const std::vector<pdfread::Row> rows = pdfread::rows(pdfread::words(file));
+        const auto mass = value_of(rows, "وزن الحديد اللازم للبلاطة ( بالكجم )");
+        const auto volume = value_of(rows, "مكعب خرسانة البلاطة");
+        const auto ratio = value_of(rows, "نسبة الحديد فى البلاطة");
+        QVERIFY(mass && volume && ratio);
+        QVERIFY2(gives(*mass, *volume, *ratio), qPrintable(QString("%1 / %2 != %3").arg(*mass).arg(*volume).arg(*ratio)));
+    }
+
     // The beam form in front: its worked beam, the unit weights by the
-    // beam form's rule.
+    // beam form's rule; titled without the form's tatweel; its masses add
+    // up to the total, which over the volume gives the ratio.
     void beamSheet() {
         formtest::InTempDir dir;
         Vardel v;
@@ -123,6 +163,43 @@ private slots:
                 "نسبة الحديد فى الكمرة"},
                {"5", "0.25", "0.6", "0.3", "4", "16", "2", "12", "7", "8", "5.88", "6.10", "1.75", "67.65", "24.47",
                 "92.12", "0.75", "122.82", "1.598", "0.899", "0.399"});
+        const QString raw = pdfread::text(dir.file("beam.pdf"));
+        if (raw.isNull()) return;
+        QVERIFY(pdfread::lines(raw).contains("الكمرات"));
+        QVERIFY(!raw.contains(QChar(0x0640)));
+        const std::vector<pdfread::Row> rows = pdfread::rows(pdfread::words(dir.file("beam.pdf")));
+        const auto bars = value_of(rows, "وزن حديد التسليح (بالكجم)"), stirrups = value_of(rows, "وزن حديد الكانات (بالكجم)");
+        const auto total = value_of(rows, "وزن الحديد الكلى (بالكجم)"), volume = value_of(rows, "مكعب خرسانة الكمرة");
+        const auto ratio = value_of(rows, "نسبة الحديد فى الكمرة");
+        QVERIFY(bars && stirrups && total && volume && ratio);
+        QVERIFY(std::abs(*bars + *stirrups - *total) <= 0.01);
+        QVERIFY(gives(*total, *volume, *ratio));
+    }
+
+    // Vardel's PDFs start where it keeps its records, the current folder,
+    // until another is chosen.
+    void thePdfDialogStartsInTheWorkingFolder() {
+        if (!filedialog::qt_dialogs()) QSKIP("the system's own dialog");
+        formtest::InTempDir dir;
+        Vardel v;
+        const filedialog::Seen seen = filedialog::cancel_first([&] { choose_menu(v, "mnureports", "mnupdf"); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.folder, QDir::cleanPath(dir.path()));
+        QCOMPARE(seen.name, QString("حساب البلاطة 1.pdf"));
+
+        // A PDF saved elsewhere moves the PDFs' start, not the CSV files'.
+        QVERIFY(QDir(dir.path()).mkpath("pdfs"));
+        {
+            Chooser chooser(dir.file("pdfs/slab.pdf"));
+            choose_menu(v, "mnureports", "mnupdf");
+        }
+        QVERIFY(QFile::exists(dir.file("pdfs/slab.pdf")));
+        QCOMPARE(filedialog::cancel_first([&] { choose_menu(v, "mnureports", "mnupdf"); }).folder,
+                 QDir::cleanPath(dir.file("pdfs")));
+        const filedialog::Seen csv = filedialog::cancel_first([&] { choose_menu(v, "mnureports", "mnuexport"); });
+        QVERIFY(csv.shown);
+        QCOMPARE(csv.folder, QDir::cleanPath(dir.path()));
+        QCOMPARE(csv.name, QString("البلاطات.csv"));
     }
 
     // A failed write says so and leaves no file; printing goes through the

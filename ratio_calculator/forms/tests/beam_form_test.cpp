@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -170,9 +171,9 @@ private slots:
         QCOMPARE(results(), example_results);
     }
 
-    // An empty input, or a count that is not a number, leaves every result
-    // as it was, though the dimensions are taken: the next press, with the
-    // length box emptied, computes with the length the stopped press took.
+    // An empty input leaves every result as it was, though the dimensions
+    // are taken: the next press, with the length box emptied, computes with
+    // the length the stopped press took.
     void incompletePressesChangeNothing() {
         const QStringList ten_metres{"  48.39  ", "  100.59  ", "  32.26  ", "  67.06  ",
                                      "  148.97  ", "  1.50  ", "  99.32  "};
@@ -197,22 +198,54 @@ private slots:
             press();
             QVERIFY2(results() == at_load, list);
         }
-        struct Bad { Entries counts; const char* focus; const char* selected; };
+    }
+
+    // A count that is not a number clears the results the press would have
+    // written, so that no earlier ratio reads as this one's, and says which
+    // box holds what; the box gets the focus with its text selected. An
+    // empty one still stops the press first, silently.
+    void aCountThatIsNotANumberClearsTheResultsAndSaysWhich() {
+        struct Bad { Entries counts; const char* focus; const char* selected; const char* message; };
         const Bad bad[] = {
-            {{{"txt5", "2 bars"}, {"txt6", "x"}}, "txt5", "2 bars"},
-            {{{"txt7", "   "}, {"txt6", "3,5"}}, "txt6", "3,5"},
-            {{{"txt4", "abc"}, {"txt7", "7m"}}, "txt4", "abc"},
+            {{{"txt4", "2x"}}, "txt4", "2x", "عدد الاسياخ فى الحديد العلوى «2x» ليس عدداً صحيحاً"},
+            {{{"txt5", "2 bars"}, {"txt6", "x"}}, "txt5", "2 bars", "عدد الاسياخ فى الحديد المكسح «2 bars» ليس عدداً صحيحاً"},
+            {{{"txt7", "   "}, {"txt6", "3,5"}}, "txt6", "3,5", "عدد الاسياخ فى الحديد السفلى «3,5» ليس عدداً صحيحاً"},
+            {{{"txt4", "abc"}, {"txt7", "7m"}}, "txt4", "abc", "عدد الاسياخ فى الحديد العلوى «abc» ليس عدداً صحيحاً"},
+            {{{"txt7", "7 per m"}}, "txt7", "7 per m", "عدد الاسياخ فى الكانات «7 per m» ليس عدداً صحيحاً"},
         };
+        const QStringList cleared(result_controls.size(), QString());
         for (const Bad& b : bad) {
             start();
             enter(example);
             press();
             enter(b.counts);
+            formtest::Messages messages;
             press();
-            QVERIFY2(results() == example_results, b.focus);
+            QVERIFY2(results() == cleared, b.focus);
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].kind, formkit::Message::Warning);
+            QCOMPARE(messages.seen[0].prompt.split('\n').first(), u(b.message));
+            QCOMPARE(messages.seen[0].title, u("حساب نسبة حديد الكمرات /م3"));
             QCOMPARE(QApplication::focusWidget(), w(b.focus));
             QCOMPARE(formtest::find<QLineEdit>(b.focus, beam)->selectedText(), u(b.selected));
+            // Mended, the next press computes again.
+            for (const auto& [name, text] : example)
+                if (QByteArray(name) == b.focus || std::any_of(b.counts.begin(), b.counts.end(),
+                                                               [&](const auto& c) { return QByteArray(c.first) == name; }))
+                    formtest::retype(w(name), u(text));
+            press();
+            QCOMPARE(results(), example_results);
         }
+        // An empty count before a bad one: nothing changes, nothing is said.
+        start();
+        enter(example);
+        press();
+        formtest::clear(w("txt5"));
+        formtest::retype(w("txt4"), "2x");
+        formtest::Messages messages;
+        press();
+        QCOMPARE(results(), example_results);
+        QVERIFY(messages.seen.isEmpty());
     }
 
     void anEmptyDimensionKeepsTheLastOnes() {

@@ -122,11 +122,14 @@ row "keystroke in beam B1 / in a bare box" "$(m key.ms)" "$(m keyfloor.ms)" "<ms
 row "Next, 100 000 records / 101 records" "$(m next100000.ms)" "$(m next101.ms)" "~" 0.10
 row "delete one of 48 MB all.rnf / cp + sync" "$(m delete.ms)" "$(m cp.ms)" "<=" 1.5
 
-# The cutting engine against plain first-fit decreasing, one core.
+# The cutting engine on the standard families (beside the project, never
+# copied into it; CUT_BENCHMARKS names another folder), one core.
+cut_data="${CUT_BENCHMARKS:-$top/../shared/benchmarks/cutting}"
 echo
-echo "Cutting stock bars (12 m stock, kerf 0, laps 40 d, 2 s per diameter; times in s):"
+echo "Cutting stock bars (default settings, no lap or cut loss; times in s), from $cut_data:"
 echo
-guard "$cut_bench"
+# (Some 2 000 instances of up to 2 s each: far longer than guard's minute.)
+timeout 7200 "$cut_bench" "$cut_data" || { echo "bench: $cut_bench failed" >&2; exit 1; }
 
 # The whole building's takeoff: edits, totals and the project file.
 echo

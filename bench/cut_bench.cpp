@@ -1,14 +1,20 @@
-// The cutting engine against plain first-fit decreasing on instances made
-// here: random slab schedules, uniform item sizes 20-100 against capacity
-// 150, and triplets (three items fill each bar exactly, optimum n/3), all
-// scaled to millimetres of a 12 m bar; and two timing instances. Prints a
-// Markdown table; measures only (bench/bench.sh runs it).
+// The cutting engine on the standard one-dimensional cutting-stock
+// families (read from their folder, never copied here) against plain
+// first-fit decreasing; the scrap of 200 small random schedules against the
+// least possible; and schedules of many distinct lengths. Prints Markdown
+// tables; measures only (bench/bench.sh runs it).
+//   cut_bench FOLDER [FAMILY...]   (FAMILY: a file name such as hard_ai.txt,
+//                                   "random" or "many"; none: all)
 #include "cutting.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,12 +33,34 @@ struct Rng {
 
 struct Instance {
     std::string name;
-    std::vector<Piece> pieces;
-    Settings settings;
-    long long optimum = -1;  // known by construction, or -1
+    mm stock = 12000;
+    std::vector<mm> items;
+    long long optimum = 0;
 };
 
-// Pieces of one diameter from lengths, equal lengths counted together.
+// OR-Library layout: the count; per instance name, capacity, items, optimum, sizes.
+// A capacity that divides 12 000 becomes a 12 m bar; any other is taken in mm.
+std::vector<Instance> read_family(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<Instance> out;
+    long long n = 0;
+    if (!(in >> n)) return out;
+    for (long long k = 0; k < n; ++k) {
+        Instance it;
+        long long cap = 0, items = 0;
+        if (!(in >> it.name >> cap >> items >> it.optimum)) break;
+        const long long scale = 12000 % cap == 0 ? 12000 / cap : 1;
+        it.stock = cap * scale;
+        for (long long j = 0; j < items; ++j) {
+            long long v = 0;
+            in >> v;
+            it.items.push_back(v * scale);
+        }
+        out.push_back(std::move(it));
+    }
+    return out;
+}
+
 std::vector<Piece> grouped(int d, std::vector<mm> lengths) {
     std::sort(lengths.begin(), lengths.end());
     std::vector<Piece> out;
@@ -43,134 +71,180 @@ std::vector<Piece> grouped(int d, std::vector<mm> lengths) {
     return out;
 }
 
-// A slab schedule: bed and cover bars of a few slabs, lengths to the
-// centimetre as the forms show them, some longer than a stock bar.
-Instance slabs(int n, std::uint64_t start) {
-    Rng g{start};
-    Instance in;
-    in.name = "slabs " + std::to_string(n) + " rows #" + std::to_string(start);
-    const int ds[] = {8, 10, 12, 16};
-    for (int k = 0; k < n; ++k) {
-        const int d = ds[g.in(0, 3)];
-        const mm span = g.in(250, 1400) * 10;  // 2.50 to 14.00 m
-        in.pieces.push_back(Piece{d, span + 2 * 12 * d, g.in(4, 60), {}});
+struct Run { long long bars = 0, bound = 0; mm scrap = 0, bought = 0; double seconds = 0; bool limited = false; };
+
+// CUT_WORK=N in the environment: that work limit instead of the default.
+Run measure(const std::vector<Piece>& pieces, Settings s, bool engine) {
+    if (const char* w = std::getenv("CUT_WORK")) s.work_limit = std::atoll(w);
+    if (const char* t = std::getenv("CUT_SECONDS")) s.seconds_per_diameter = std::atof(t);
+    const auto t0 = std::chrono::steady_clock::now();
+    const Result r = engine ? plan(pieces, s) : first_fit_decreasing(pieces, s);
+    const auto t1 = std::chrono::steady_clock::now();
+    Run out;
+    out.seconds = std::chrono::duration<double>(t1 - t0).count();
+    for (const auto& d : r.plan.diameters) {
+        out.bars += d.bars;
+        out.bound += d.lower_bound;
+        out.scrap += d.scrap;
+        out.bought += d.bought;
+        out.limited = out.limited || d.limited;
     }
-    return in;
+    return out;
 }
 
-Instance uniform(int n, std::uint64_t start) {
-    Rng g{start};
-    std::vector<mm> l;
-    for (int k = 0; k < n; ++k) l.push_back(g.in(20, 100) * 80);  // capacity 150 = 12 000 mm
-    Instance in;
-    in.name = "uniform 20-100/150, n=" + std::to_string(n) + " #" + std::to_string(start);
-    in.pieces = grouped(16, l);
-    return in;
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-// Each bar: a in [380, 490], b in [250, (1000 - a) / 2 ...), c = 1000 - a - b,
-// all three in (250, 500), capacity 1000 = 12 000 mm.
-Instance triplets(int bars, std::uint64_t start) {
-    Rng g{start};
-    std::vector<mm> l;
-    for (int k = 0; k < bars; ++k) {
-        for (;;) {
-            const long long a = g.in(380, 490);
-            const long long b = g.in(251, 499);
-            const long long c = 1000 - a - b;
-            if (c <= 250 || c >= 500) continue;
-            l.push_back(a * 12);
-            l.push_back(b * 12);
-            l.push_back(c * 12);
-            break;
+void family(const std::string& folder, const std::string& file) {
+    const std::vector<Instance> all = read_family(folder + "/" + file);
+    if (all.empty()) { std::printf("| %s | not found |\n", file.c_str()); return; }
+    int at = 0, plus1 = 0, worse = 0, proven = 0, ffd_at = 0, limited = 0;
+    std::vector<double> times;
+    std::string missed;
+    for (const Instance& in : all) {
+        Settings s;
+        s.stock = in.stock;
+        s.lap_diameters = 0;
+        const std::vector<Piece> pieces = grouped(16, in.items);
+        const Run e = measure(pieces, s, true);
+        const Run f = measure(pieces, s, false);
+        times.push_back(e.seconds);
+        if (e.bars == in.optimum) ++at;
+        else if (e.bars == in.optimum + 1) ++plus1;
+        else ++worse;
+        if (e.bars < in.optimum) missed += " " + in.name + " (below the optimum!)";
+        else if (e.bars > in.optimum && missed.size() < 200) missed += " " + in.name;
+        proven += e.bars == e.bound;
+        ffd_at += f.bars == in.optimum;
+        limited += e.limited;
+    }
+    std::printf("| %s | %zu | %d | %d | %d | %d | %.3f | %.3f | %d | %d |\n", file.c_str(), all.size(), at, plus1, worse,
+                proven, median(times), *std::max_element(times.begin(), times.end()), limited, ffd_at);
+    if (!missed.empty()) std::fprintf(stderr, "%s: over the optimum:%s\n", file.c_str(), missed.c_str());
+    std::fflush(stdout);
+}
+
+// The least scrap of any plan with the fewest bars, by trying every plan
+// (a few pieces, no cut loss).
+std::pair<long long, mm> least(const std::vector<mm>& pieces, mm stock, mm keep) {
+    std::vector<mm> order = pieces;
+    std::sort(order.rbegin(), order.rend());
+    std::pair<long long, mm> best{static_cast<long long>(order.size()) + 1, 0};
+    std::vector<mm> room;
+    std::function<void(std::size_t)> place = [&](std::size_t k) {
+        if (static_cast<long long>(room.size()) > best.first) return;
+        if (k == order.size()) {
+            mm scrap = 0;
+            for (mm r : room) scrap += r < keep ? r : 0;
+            const std::pair<long long, mm> got{static_cast<long long>(room.size()), scrap};
+            if (got < best) best = got;
+            return;
         }
-    }
-    Instance in;
-    in.name = "triplets n=" + std::to_string(3 * bars) + " #" + std::to_string(start);
-    in.pieces = grouped(16, l);
-    in.optimum = bars;
-    return in;
+        for (std::size_t b = 0; b < room.size(); ++b) {
+            if (room[b] < order[k]) continue;
+            bool seen = false;
+            for (std::size_t c = 0; c < b; ++c) seen = seen || room[c] == room[b];
+            if (seen) continue;
+            room[b] -= order[k];
+            place(k + 1);
+            room[b] += order[k];
+        }
+        room.push_back(stock - order[k]);
+        place(k + 1);
+        room.pop_back();
+    };
+    place(0);
+    return best;
 }
 
-// `pieces` pieces of `kinds` distinct lengths to the millimetre, from `lo`
-// to `hi`.
-Instance timing(long long pieces, int kinds, mm lo, mm hi, std::uint64_t start) {
+void random_schedules() {
+    Rng g{0x9e3779b97f4a7c15ull};
+    int fewest = 0, least_scrap = 0;
+    mm scrap = 0, possible = 0, bought = 0, ffd_scrap = 0, ffd_bought = 0;
+    std::vector<double> times;
+    for (int k = 0; k < 200; ++k) {
+        std::vector<mm> lengths;
+        const int n = static_cast<int>(g.in(7, 11));
+        for (int j = 0; j < n; ++j) lengths.push_back(g.in(100, 700) * 10);
+        Settings s;
+        const std::vector<Piece> pieces = grouped(16, lengths);
+        const Run e = measure(pieces, s, true);
+        const Run f = measure(pieces, s, false);
+        const auto best = least(lengths, s.stock, s.keep_offcut);
+        times.push_back(e.seconds);
+        fewest += e.bars == best.first;
+        least_scrap += e.bars == best.first && e.scrap == best.second;
+        scrap += e.scrap;
+        bought += e.bought;
+        possible += best.second;
+        ffd_scrap += f.scrap;
+        ffd_bought += f.bought;
+    }
+    std::printf("| 200 random schedules, 7-11 pieces of 1-7 m, 12 m | fewest bars %d | least scrap %d | "
+                "scrap %.2f %% (least possible %.2f %%) | FFD scrap %.2f %% | worst %.3f s |\n",
+                fewest, least_scrap, 100.0 * static_cast<double>(scrap) / static_cast<double>(bought),
+                100.0 * static_cast<double>(possible) / static_cast<double>(bought),
+                100.0 * static_cast<double>(ffd_scrap) / static_cast<double>(ffd_bought),
+                *std::max_element(times.begin(), times.end()));
+    std::fflush(stdout);
+}
+
+// `kinds` distinct lengths to the millimetre from `lo` to `hi` for each of
+// `diameters` diameters, one to four of each, cut from `stock`.
+void many(long long kinds, int diameters, mm stock, mm lo, mm hi, std::uint64_t start) {
     Rng g{start};
-    Instance in;
-    in.name = std::to_string(pieces) + " pieces, " + std::to_string(kinds) + " lengths " + metres(lo) + "-" +
-              metres(hi) + " m #" + std::to_string(start);
-    std::vector<mm> lengths;
-    while (static_cast<int>(lengths.size()) < kinds) {
-        const mm l = g.in(lo, hi);
-        if (std::find(lengths.begin(), lengths.end(), l) == lengths.end()) lengths.push_back(l);
+    std::vector<Piece> pieces;
+    for (int d = 1; d <= diameters; ++d) {
+        std::map<mm, long long> count;
+        while (static_cast<long long>(count.size()) < kinds) count[g.in(lo, hi)] += g.in(1, 4);
+        for (const auto& [l, c] : count) pieces.push_back(Piece{d, l, c, {}});
     }
-    std::vector<long long> count(static_cast<std::size_t>(kinds), 1);
-    for (long long k = kinds; k < pieces; ++k) ++count[static_cast<std::size_t>(g.in(0, kinds - 1))];
-    for (int k = 0; k < kinds; ++k) in.pieces.push_back(Piece{12, lengths[static_cast<std::size_t>(k)], count[static_cast<std::size_t>(k)], {}});
-    return in;
+    Settings s;
+    s.stock = stock;
+    const Run e = measure(pieces, s, true);
+    std::printf("| %lld distinct lengths %s-%s m%s, %s m stock #%llu | %lld | %lld | %s | %.3f | %s |\n", kinds,
+                metres(lo).c_str(), metres(hi).c_str(),
+                diameters > 1 ? (" × " + std::to_string(diameters) + " diameters").c_str() : "", metres(stock).c_str(),
+                static_cast<unsigned long long>(start), e.bars, e.bound, e.bars <= e.bound + 1 ? "yes" : "no",
+                e.seconds, e.limited ? "time limit" : "work");
+    std::fflush(stdout);
 }
-
-struct Totals { long long bars = 0, bound = 0; mm bought = 0, waste = 0; };
-
-Totals sum(const Result& r) {
-    Totals t;
-    for (const auto& d : r.plan.diameters) { t.bars += d.bars; t.bound += d.lower_bound; t.bought += d.bought; t.waste += d.waste; }
-    return t;
-}
-
-double pct(const Totals& t) { return t.bought ? 100.0 * static_cast<double>(t.waste) / static_cast<double>(t.bought) : 0; }
 
 }  // namespace
 
-int main() {
-    std::vector<Instance> all;
-    for (int s = 1; s <= 10; ++s) all.push_back(slabs(s <= 5 ? 40 : 200, static_cast<std::uint64_t>(s)));
-    for (int n : {120, 250, 500, 1000})
-        for (int s = 1; s <= 5; ++s) all.push_back(uniform(n, static_cast<std::uint64_t>(100 * n + s)));
-    for (int b : {20, 40, 83, 167})
-        for (int s = 1; s <= 5; ++s) all.push_back(triplets(b, static_cast<std::uint64_t>(1000 * b + s)));
-    for (const auto& [lo, hi] : std::vector<std::pair<mm, mm>>{{500, 11500}, {300, 6000}, {500, 4000}, {1000, 9000}})
-        for (std::uint64_t s = 1; s <= 2; ++s) {
-            all.push_back(timing(1000, 100, lo, hi, s));
-            all.push_back(timing(10000, 300, lo, hi, s + 10));
-        }
-
-    std::printf("| instance | engine bars | bound | optimum | engine waste %% | engine s | FFD bars | FFD waste %% | FFD s |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
-    int known = 0, exact = 0, within = 0, ffd_exact = 0;
-    double t1000 = 0, t10000 = 0;
-    for (const Instance& in : all) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const Result r = plan(in.pieces, in.settings);
-        const auto t1 = std::chrono::steady_clock::now();
-        const Result f = first_fit_decreasing(in.pieces, in.settings);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (!r.error.empty()) { std::printf("| %s | error: %s |\n", in.name.c_str(), r.error.c_str()); continue; }
-        const Totals e = sum(r), ff = sum(f);
-        // The optimum: known by construction, or proven when the plan meets the bound.
-        long long opt = in.optimum;
-        if (opt < 0 && e.bars == e.bound) opt = e.bound;
-        std::string optimum = opt < 0 ? "≤ " + std::to_string(e.bars) : std::to_string(opt);
-        if (opt >= 0) { ++known; exact += e.bars == opt; within += e.bars <= opt + 1; ffd_exact += ff.bars == opt; }
-        else within += e.bars <= e.bound + 1;
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        if (in.name.rfind("1000 pieces", 0) == 0) t1000 = std::max(t1000, seconds);
-        if (in.name.rfind("10000 pieces", 0) == 0) t10000 = std::max(t10000, seconds);
-        std::printf("| %s | %lld | %lld | %s | %.2f | %.3f | %lld | %.2f | %.3f |\n", in.name.c_str(), e.bars, e.bound,
-                    optimum.c_str(), pct(e), std::chrono::duration<double>(t1 - t0).count(), ff.bars, pct(ff),
-                    std::chrono::duration<double>(t2 - t1).count());
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: cut_bench FOLDER [FAMILY...]\n");
+        return 2;
     }
-    const int n = static_cast<int>(all.size());
-    const double share = 100.0 * exact / n;
-    std::printf("\n%d instances, %d with a known optimum (by construction, or a plan meeting the bound); "
-                "FFD finds the optimum on %d.\n\n", n, known, ffd_exact);
-    std::printf("| goal | measured | met |\n|---|---|---|\n");
-    std::printf("| at most optimum + 1 on every instance (bound + 1 where unknown) | %d of %d | %s |\n", within, n,
-                within == n ? "yes" : "no");
-    std::printf("| exactly the optimum on at least 90 %% | %d of %d (%.0f %%) | %s |\n", exact, n, share,
-                share >= 90 ? "yes" : "no");
-    std::printf("| 1 000 pieces of 100 lengths in at most 0.5 s (slowest of 8) | %.3f s | %s |\n", t1000,
-                t1000 <= 0.5 ? "yes" : "no");
-    std::printf("| 10 000 pieces of 300 lengths in at most 3 s (slowest of 8) | %.3f s | %s |\n", t10000,
-                t10000 <= 3 ? "yes" : "no");
+    const std::string folder = argv[1];
+    std::vector<std::string> want(argv + 2, argv + argc);
+    const std::vector<std::string> files = {"binpack1.txt", "binpack3.txt", "hard_falkenauer_t.txt", "hard_scholl1.txt",
+                                            "hard_scholl2.txt", "binpack11.txt", "hard_schwerin1.txt",
+                                            "hard_schwerin2.txt", "hard_waescher.txt", "hard_hard28.txt",
+                                            "hard_ai.txt", "hard_ani.txt"};
+    auto wanted = [&](const std::string& f) { return want.empty() || std::find(want.begin(), want.end(), f) != want.end(); };
+    bool head = false;
+    for (const auto& f : files) {
+        if (!wanted(f)) continue;
+        if (!head) {
+            std::printf("| family | instances | at optimum | +1 | worse | proven | median s | worst s | time limit hit | FFD at optimum |\n"
+                        "|---|---|---|---|---|---|---|---|---|---|\n");
+            head = true;
+        }
+        family(folder, f);
+    }
+    if (wanted("random")) {
+        std::printf("\n");
+        random_schedules();
+    }
+    if (wanted("many")) {
+        std::printf("\n| schedule | bars | bound | within 1 bar | s | search ended by |\n|---|---|---|---|---|---|\n");
+        for (std::uint64_t s = 1; s <= 3; ++s) many(3000, 1, 12000, 300, 6000, s);
+        many(100000, 1, 1000000, 1000, 200000, 7);
+        many(10000, 100, 1000000, 1000, 200000, 8);
+    }
 }

@@ -21,17 +21,49 @@ namespace cuttool {
 namespace {
 
 constexpr const char* usage =
-    "usage: vardel-cut PIECES.csv [--stock 12] [--lap 40] [--kerf 0] [--offcut 1.0]\n"
-    "                  [--time 2] [-o PLAN.csv] [--summary]\n"
-    "  PIECES.csv  rows of diameter (mm), cut length (m), count, optional mark\n"
-    "              (or a workbook, .xlsx: its first sheet)\n"
-    "  --stock M   stock bar length in m (1 to 1000, default 12)\n"
-    "  --lap D     lap of a joint in bar diameters (default 40)\n"
-    "  --kerf MM   lost at each cut, whole mm (default 0)\n"
-    "  --offcut M  shortest offcut worth keeping, in m (default 1.0)\n"
-    "  --time S    search time per diameter in seconds (default 2)\n"
-    "  -o PLAN.csv write the plan there (whole or not at all; PLAN.xlsx: as a workbook)\n"
-    "  --summary   print only: diameter, bars, bound, waste % (tab-separated)\n";
+    "الاستعمال: vardel-cut PIECES.csv [--stock 12] [--remnants FILE.csv] [--lap 40]\n"
+    "                  [--kerf 0] [--offcut 1.0] [--time 2] [-o PLAN.csv] [--summary]\n"
+    "  PIECES.csv        صفوف: القطر (مم)، طول القطع (م)، العدد، علامة اختيارية\n"
+    "                    (أو مصنف Excel، .xlsx: ورقته الأولى)\n"
+    "  --stock L[:N[:P]],...\n"
+    "                    أطوال الأسياخ التجارية بالمتر (1 إلى 1000، الافتراضي 12)، ولكل طول\n"
+    "                    عدد متوفر N (بلا حد إن ترك) وسعر الطن P (اختياري):\n"
+    "                    --stock 12   --stock 6,9,12   --stock 12:200:950,9::900\n"
+    "  --remnants FILE.csv  بواقٍ في المخزن: القطر (مم)، الطول (م)، العدد؛ تقطع قبل الأسياخ الجديدة\n"
+    "  --lap D           طول الوصلة بعدد الأقطار (الافتراضي 40)\n"
+    "  --kerf MM         فاقد كل قطع بالمليمتر الصحيح (الافتراضي 0)\n"
+    "  --offcut M        أقصر بقية تحفظ بالمتر (الافتراضي 1.0)؛ الأقصر منها هالك\n"
+    "  --time S          أقصى زمن للبحث لكل قطر بالثانية (الافتراضي 2)، احتياطًا فقط\n"
+    "  -o PLAN.csv       يكتب الخطة في هذا الملف (كاملة أو لا شيء؛ PLAN.xlsx: مصنف Excel)\n"
+    "  --summary         يطبع فقط: القطر، الأسياخ، الحد الأدنى، الهالك %، الفاقد الإجمالي % (بينها Tab)\n";
+
+// One stock length: "12", "12:200", "12:200:950", "9::900".
+std::optional<cutting::Stock> stock_of(const std::string& text, std::string& why) {
+    std::vector<std::string> part{""};
+    for (char c : text) {
+        if (c == ':') part.emplace_back();
+        else part.back() += c;
+    }
+    if (part.size() > 3) { why = "أكثر من طول وعدد وسعر"; return std::nullopt; }
+    cutting::Stock st;
+    const auto length = numtext::strict_number(part[0]);
+    if (!length || !std::isfinite(*length) || *length < 1 || *length > 1000) {
+        why = "الطول يجب أن يكون بين 1 و 1000 م";
+        return std::nullopt;
+    }
+    st.length = static_cast<cutting::mm>(std::llround(*length * 1000));
+    if (part.size() > 1 && !part[1].empty()) {
+        const auto n = numtext::strict_number(part[1]);
+        if (!n || *n < 0 || *n > 1e9 || *n != std::floor(*n)) { why = "العدد المتوفر يجب أن يكون عددًا صحيحًا من 0 إلى مليار"; return std::nullopt; }
+        st.on_hand = static_cast<long long>(*n);
+    }
+    if (part.size() > 2 && !part[2].empty()) {
+        const auto price = numtext::strict_number(part[2]);
+        if (!price || !std::isfinite(*price) || *price < 0 || *price > 1e7) { why = "سعر الطن يجب أن يكون بين 0 و 10000000"; return std::nullopt; }
+        st.price_per_tonne = *price;
+    }
+    return st;
+}
 
 Outcome fail(std::string message) {
     Outcome o;
@@ -109,7 +141,7 @@ std::vector<csv::Row> plan_rows(const cutting::Plan& plan, const cutting::Settin
         for (const auto& d : plan.diameters)
             for (const auto& sp : d.splits) {
                 std::string text = cutting::metres(sp.length) + " =";
-                for (int k = 0; k < sp.full; ++k) text += (k ? " + " : " ") + cutting::metres(s.stock);
+                for (int k = 0; k < sp.full; ++k) text += (k ? " + " : " ") + cutting::metres(cutting::split_length(s));
                 text += " + " + cutting::metres(sp.remainder) + ", وصلة " + cutting::metres(sp.lap);
                 rows.push_back({std::to_string(d.diameter_mm), std::to_string(sp.count), text});
             }
@@ -121,7 +153,7 @@ std::vector<csv::Row> plan_rows(const cutting::Plan& plan, const cutting::Settin
 
 Outcome run(const std::vector<std::string>& args) {
     cutting::Settings settings;
-    std::string input, output;
+    std::string input, output, remnants;
     bool summary = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         std::string a = args[k];
@@ -142,44 +174,71 @@ Outcome run(const std::vector<std::string>& args) {
             return o;
         }
         if (a == "--summary") {
-            if (value) return fail("--summary takes no value\n" + std::string(usage));
+            if (value) return fail("الخيار --summary لا يأخذ قيمة\n" + std::string(usage));
             summary = true;
             continue;
         }
-        if (a == "-o" || a == "--stock" || a == "--lap" || a == "--kerf" || a == "--offcut" || a == "--time") {
+        if (a == "-o" || a == "--stock" || a == "--remnants" || a == "--lap" || a == "--kerf" || a == "--offcut" ||
+            a == "--time") {
             const auto v = take();
-            if (!v) return fail(a + " needs a value\n" + usage);
-            if (a == "-o") {
-                if (v->empty()) return fail("-o needs a file name");
-                output = *v;
+            if (!v) return fail("الخيار " + a + " يحتاج إلى قيمة\n" + usage);
+            if (a == "-o" || a == "--remnants") {
+                if (v->empty()) return fail("الخيار " + a + " يحتاج إلى اسم ملف");
+                (a == "-o" ? output : remnants) = *v;
+                continue;
+            }
+            if (a == "--stock") {
+                settings.stocks.clear();
+                std::string item;
+                for (std::size_t at = 0; at <= v->size(); ++at) {
+                    if (at < v->size() && (*v)[at] != ',') { item += (*v)[at]; continue; }
+                    std::string why;
+                    const auto st = stock_of(item, why);
+                    if (!st) return fail("--stock: '" + item + "': " + why);
+                    for (const auto& other : settings.stocks)
+                        if (other.length == st->length) return fail("--stock: الطول " + item + " مكرر");
+                    settings.stocks.push_back(*st);
+                    item.clear();
+                }
+                if (settings.stocks.size() > 100) return fail("--stock: أكثر من 100 طول");
+                settings.stock = settings.stocks.front().length;
                 continue;
             }
             const auto n = numtext::strict_number(*v);
-            if (!n || !std::isfinite(*n)) return fail(a + " is not a number: '" + *v + "'");
+            if (!n || !std::isfinite(*n)) return fail("قيمة الخيار " + a + " ليست عددًا: '" + *v + "'");
             const double x = *n;
-            if (a == "--stock") {
-                if (x < 1 || x > 1000) return fail("--stock must be 1 to 1000 m / طول السيخ من 1 إلى 1000 م");
-                settings.stock = static_cast<cutting::mm>(std::llround(x * 1000));
-            } else if (a == "--lap") {
-                if (x < 0 || x > 1000 || x != std::floor(x)) return fail("--lap must be whole diameters, 0 to 1000");
+            if (a == "--lap") {
+                if (x < 0 || x > 1000 || x != std::floor(x)) return fail("--lap: طول الوصلة عدد صحيح من الأقطار من 0 إلى 1000");
                 settings.lap_diameters = static_cast<int>(x);
             } else if (a == "--kerf") {
-                if (x < 0 || x > 100 || x != std::floor(x)) return fail("--kerf must be whole mm, 0 to 100");
+                if (x < 0 || x > 100 || x != std::floor(x)) return fail("--kerf: فاقد القص عدد صحيح من المليمترات من 0 إلى 100");
                 settings.kerf = static_cast<cutting::mm>(x);
             } else if (a == "--offcut") {
-                if (x < 0 || x > 1000) return fail("--offcut must be 0 to 1000 m");
+                if (x < 0 || x > 1000) return fail("--offcut: أقصر بقية تحفظ من 0 إلى 1000 م");
                 settings.keep_offcut = static_cast<cutting::mm>(std::llround(x * 1000));
             } else {
-                if (!(x > 0) || x > 3600) return fail("--time must be more than 0 and at most 3600 s");
+                if (!(x > 0) || x > 3600) return fail("--time: زمن البحث أكبر من 0 وحتى 3600 ثانية");
                 settings.seconds_per_diameter = x;
             }
             continue;
         }
-        if (a.size() > 1 && a[0] == '-') return fail("unknown option '" + a + "'\n" + usage);
-        if (!input.empty()) return fail("one schedule file only\n" + std::string(usage));
+        if (a.size() > 1 && a[0] == '-') return fail("خيار غير معروف '" + a + "'\n" + usage);
+        if (!input.empty()) return fail("ملف جدول واحد فقط\n" + std::string(usage));
         input = a;
     }
-    if (input.empty()) return fail("no schedule file given\n" + std::string(usage));
+    if (input.empty()) return fail("لم يذكر ملف الجدول\n" + std::string(usage));
+    // Remnants in the schedule's own layout: diameter, length, count.
+    if (!remnants.empty()) {
+        const fileio::Read held_file = fileio::read_whole(remnants, largest_input);
+        if (!held_file) return fail(remnants + ": " + why(held_file.error) + ". لم يخطط شيء.");
+        const cutting::Schedule held = cutting::read_schedule(held_file.bytes);
+        if (!held.bad.empty()) {
+            std::string m = remnants + ": " + std::to_string(held.bad.size()) + " صف من البواقي لا يقرأ:";
+            for (const auto& b : held.bad) m += "\n  الصف " + std::to_string(b.row) + ": " + b.why;
+            return fail(m);
+        }
+        for (const auto& p : held.pieces) settings.remnants.push_back(cutting::Remnant{p.diameter_mm, p.length, p.count});
+    }
 
     // The slab records are never replaced by a plan, under any of their names.
     if (!output.empty() && fileio::is_record_file(output))
@@ -211,11 +270,19 @@ Outcome run(const std::vector<std::string>& args) {
     for (const auto& d : result.plan.diameters) {
         if (summary) {
             o.output += std::to_string(d.diameter_mm) + "\t" + std::to_string(d.bars) + "\t" +
-                        std::to_string(d.lower_bound) + "\t" + percent(d.waste, d.bought) + "\n";
-        } else {
-            o.output += std::to_string(d.bars) + " \xC3\x98" + std::to_string(d.diameter_mm) + " \xC3\x97 " +
-                        short_metres(settings.stock) + " m = " + two(d.mass_kg / 1000) + " t\n";
+                        std::to_string(d.lower_bound) + "\t" + two(d.scrap_percent()) + "\t" +
+                        two(d.gross_loss_percent()) + "\n";
+            continue;
         }
+        // One order line per stock length, then the remnants cut.
+        const double unit = d.bought > 0 ? d.mass_kg / static_cast<double>(d.bought) : 0;
+        for (const auto& [length, bars] : d.bought_by_stock)
+            o.output += std::to_string(bars) + " \xC3\x98" + std::to_string(d.diameter_mm) + " \xC3\x97 " +
+                        short_metres(length) + " m = " + two(unit * static_cast<double>(length * bars) / 1000) + " t\n";
+        for (const auto& r : d.remnants_used)
+            o.output += "  " + std::to_string(r.count) + " \xC3\x98" + std::to_string(d.diameter_mm) + " \xC3\x97 " +
+                        short_metres(r.length) + " m: بواقٍ من المخزن (remnants)\n";
+        if (d.limited) o.output += "  \xC3\x98" + std::to_string(d.diameter_mm) + ": انتهى زمن البحث قبل تمامه (time limit)\n";
     }
     return o;
 }

@@ -31,15 +31,43 @@ struct Piece {
     std::string source;  // where it comes from, shown beside it (UTF-8)
 };
 
+// A stock length that can be bought.
+struct Stock {
+    mm length = 12000;
+    long long on_hand = -1;       // bars that can be had; -1: unlimited
+    double price_per_tonne = 0;   // 0: none (then steel is weighed by length)
+};
+
+// Offcuts on hand from earlier work, cut before new bars wherever that
+// saves steel.
+struct Remnant {
+    int diameter_mm = 0;
+    mm length = 0;
+    long long count = 0;
+};
+
 struct Settings {
-    mm stock = 12000;          // stock bar length; 1 m to 1 000 m
+    mm stock = 12000;          // stock bar length; 1 m to 1 000 m (used when
+                               // `stocks` is empty)
     int lap_diameters = 40;    // lap of a joint, in bar diameters
     mm kerf = 0;               // lost at each cut: every piece costs its
                                // length and one cut, except a piece that ends
                                // at the bar's end (nothing left: no cut)
     mm keep_offcut = 1000;     // shortest offcut worth keeping
-    double seconds_per_diameter = 2.0;  // time limit of the search per diameter
+    double seconds_per_diameter = 2.0;  // per diameter: only a safety net; the
+                                        // search is limited by `work_limit`
+    std::vector<Stock> stocks;       // empty: one stock of `stock` length, unlimited
+    std::vector<Remnant> remnants;   // offcuts on hand
+    long long work_limit = 0;        // steps of the search per diameter; 0: the
+                                     // default. The same limit gives the same plan
+                                     // on every machine and under any load.
 };
+
+// The stocks a plan chooses from: `stocks`, or the one of `stock`.
+std::vector<Stock> stocks_of(const Settings& settings);
+// Pieces longer than this are split (split() below): the longest stock
+// without a limit on hand, else the longest.
+mm split_length(const Settings& settings);
 
 // A piece longer than the stock bar: `full` whole stock bars and a
 // remainder, each of the `full` joints adding one lap.
@@ -57,6 +85,8 @@ struct Pattern {
     long long bars = 0;
     mm offcut = 0;  // what is left of each bar after its cuts and their losses
                     // (pieces + cuts fit when their sum is at most stock + kerf)
+    mm stock_length = 0;       // the bar it is cut from
+    bool from_remnant = false; // a remnant on hand, not a bar bought
 };
 
 struct DiameterPlan {
@@ -75,10 +105,27 @@ struct DiameterPlan {
     std::vector<std::pair<mm, long long>> kept_by_length;  // length, how many; longest first
     long long kept_count = 0;    // offcuts kept, all of them
     mm kept_length = 0;          // their total length
-    mm bought = 0;               // bars × stock
+    mm bought = 0;               // length of the bars bought
     mm cut_loss = 0;             // lost at the cuts (part of the waste)
     double mass_kg = 0;          // of the bars bought, by the slab form's unit weight
-    mm waste = 0;                // bought less used less kept
+    mm waste = 0;                // bought and remnants cut, less used less kept
+    std::vector<std::pair<mm, long long>> bought_by_stock;  // stock length, bars; longest first
+    std::vector<Remnant> remnants_used;  // longest first
+    mm remnant_length = 0;       // total length of the remnants cut
+    mm scrap = 0;                // offcuts shorter than keep_offcut, plus the cut losses
+    double cost = 0;             // price of the bars bought (0 without prices)
+    bool limited = false;        // the time limit cut the search short
+    // Scrap over the steel cut (bought and remnants), in %.
+    double scrap_percent() const {
+        const mm cut = bought + remnant_length;
+        return cut > 0 ? 100.0 * static_cast<double>(scrap) / static_cast<double>(cut) : 0;
+    }
+    // The steel cut (bought and remnants) less the pieces, over the steel
+    // cut, in %: without remnants, bought less pieces over bought.
+    double gross_loss_percent() const {
+        const mm cut = bought + remnant_length;
+        return cut > 0 ? 100.0 * static_cast<double>(cut - piece_length) / static_cast<double>(cut) : 0;
+    }
 };
 
 // offcuts_kept lists at most this many (a huge count would not fit in memory).

@@ -1,12 +1,15 @@
 // "قائمة القص وطلب الحديد": the pieces to cut (the slab records, the beam
-// form, imported schedules), cut from stock bars as few as the engine can,
-// with the patterns, the waste and the steel to order per diameter. The
-// engine runs on a thread of its own; the dialog polls it.
+// form, imported schedules, the project's floors), cut from stock bars of
+// one or more lengths and from the remnants on hand, with the patterns, the
+// scrap and the steel to order per diameter and stock length. The engine
+// runs on a thread of its own; the dialog polls it. The main window makes
+// the dialog once a run: closing it only hides it, so nothing gathered is lost.
 #pragma once
 
 #include "csv.h"
 #include "cutting.h"
 #include "form.h"
+#include "piece_list.h"
 #include "record_file.h"
 #include "record_snapshot.h"
 #include "sheet.h"
@@ -21,14 +24,18 @@
 #include <thread>
 #include <vector>
 
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
+class QTableView;
 class QTableWidget;
 class QTimer;
 
 namespace vardel {
 
 class BeamForm;
+class PieceModel;
 
 // What is printed: a title, then parts of lines and a table each, in order.
 // The last row of a table may be its total.
@@ -59,6 +66,15 @@ std::vector<CutPiece> slab_pieces(const std::vector<slabfile::Record>& records, 
 // The bars of the beam form as its boxes show them; `group` names the beam.
 std::vector<CutPiece> beam_pieces(const BeamForm& beam, int group, QStringList& notes);
 
+// The project as a source of pieces, set by the main window while a project
+// is open; empty functions: none.
+struct ProjectSource {
+    std::function<std::vector<QString>()> floors;  // names in order
+    // The pieces of the floors chosen (their indexes), each with the source
+    // "floor / member / mark".
+    std::function<std::vector<cutting::Piece>(const std::vector<int>& floors)> pieces;
+};
+
 class CuttingListDialog : public formkit::Form {
     Q_OBJECT
 public:
@@ -68,9 +84,20 @@ public:
                       QWidget* parent);
     ~CuttingListDialog() override;
 
-    const std::vector<CutPiece>& pieces() const { return pieces_; }
+    // Shows the dialog: the first time inside the work area of its screen,
+    // centred there; again, as it was left, the slab records read afresh.
+    void bring_up();
+
+    const cutting::PieceList& list() const { return list_; }
     const std::optional<cutting::Plan>& plan() const { return plan_; }
     bool running() const { return job_ != nullptr; }
+
+    // The project: "من المشروع" (cmdproject) is enabled while one is set.
+    void set_project_source(ProjectSource s);
+    // What the list holds besides the slab records (those are read from
+    // all.rnf), to be saved with a project; and putting it back.
+    std::vector<cutting::Piece> held_pieces() const;
+    void hold_pieces(std::vector<cutting::Piece> pieces);
 
     // What is copied and saved: the table per diameter, the patterns and
     // the order lines.
@@ -84,38 +111,54 @@ protected:
 private:
     struct Job;
 
-    void read_records();  // the slabs' pieces afresh, the others kept
-    void add_pieces(std::vector<CutPiece> more);
+    void fit_in_work_area(bool centre);
+    void keep_in_view(QWidget* w);
+    void read_records(bool keep_plan_if_same);  // the slabs' pieces afresh, the others kept
+    void pieces_changed();
     void add_beam();
     void import_file();
+    void take_project();
+    void remove_chosen();
+    void remove_source(int id);
+    void fill_sources_menu();
     void clear_pieces();
     void start();
     void cancel();
+    void stop_engine();
     void poll();
     void finish(cutting::Result result);
     void show_plan();
-    void forget_plan();
+    void forget_plan(bool say = false);
     void set_running(bool on);
     void show_notes();
+    void say(const QString& status);
+    void setting_edited();
+    void keep_offcuts();
     std::optional<cutting::Settings> read_settings(bool tell);
     void remember_settings();
-    void show_splits();  // by the settings shown, when they read
+    void restore_settings();
 
     std::function<slabfile::Snapshot()> records_;
     std::function<const BeamForm*()> beam_;
-    int beams_added_ = 0;
-    std::vector<CutPiece> pieces_;
-    QStringList record_notes_, notes_;  // notes_: of the beams and files
+    ProjectSource project_;
+    cutting::PieceList list_;
+    QStringList record_notes_, notes_;  // notes_: of the beams, files and the project
     std::optional<cutting::Plan> plan_;
     cutting::Settings planned_with_;
     std::unique_ptr<Job> job_;
+    bool placed_ = false;
 
-    QTableWidget* pieces_table_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QTableView* pieces_table_ = nullptr;
+    PieceModel* model_ = nullptr;
+    QTableWidget* stocks_ = nullptr;
+    QTableWidget* remnants_ = nullptr;
     QTableWidget* results_ = nullptr;
     QPlainTextEdit* notes_box_ = nullptr;
     QPlainTextEdit* patterns_ = nullptr;
     QPlainTextEdit* order_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QMenu* sources_menu_ = nullptr;
     QTimer* timer_ = nullptr;
 };
 
@@ -124,12 +167,17 @@ namespace cutting_list {
 // The open dialog: the dialog's title, gives the file chosen (empty: none).
 using OpenChooser = std::function<QString(QWidget* parent, const QString& title)>;
 void set_open_chooser(OpenChooser chooser);  // empty: the standard open dialog
+// The floors to take from the project: their indexes, or none when cancelled.
+using FloorChooser = std::function<std::optional<std::vector<int>>(QWidget* parent, const std::vector<QString>& floors)>;
+void set_floor_chooser(FloorChooser chooser);  // empty: the dialog `floors`
 // The settings file (INI) instead of the user's settings; empty: theirs.
 void use_settings_file(const QString& path);
 // The engine; called on the worker thread. Empty: cutting::plan.
 using Planner = std::function<cutting::Result(const std::vector<cutting::Piece>&, const cutting::Settings&,
                                               const cutting::Control&)>;
 void set_planner(Planner planner);
+// The floor chooser as the user sees it (modal): the indexes chosen.
+std::optional<std::vector<int>> choose_floors(QWidget* parent, const std::vector<QString>& floors);
 }  // namespace cutting_list
 
 }  // namespace vardel

@@ -7,16 +7,21 @@
 #include "windows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <vector>
 
+class QAction;
 class QCloseEvent;
 class QMdiArea;
+class QMenu;
 class QToolBar;
 
 namespace vardel {
 
+class CuttingListDialog;
 class ImageList;
+class TakeoffWindow;
 
 class SteelWindow : public QMainWindow {
     Q_OBJECT
@@ -39,17 +44,43 @@ public:
     void mnupdf_click();
     QWidget* front_form() const;
     void mnucutting_click();  // the cutting list, or the open one brought to the front
+    // The cutting list, made once a run and kept while hidden, so that what
+    // was gathered in it stays.
+    CuttingListDialog* cutting_list();
+
+    // The project menu: the takeoff window is the open project.
+    formkit::Child& takeoff() { return takeoff_; }
+    TakeoffWindow* takeoff_window() const;
+    void mnuprojnew_click();
+    void mnuprojopen_click();
+    void mnuprojsave_click();
+    void mnuprojsaveas_click();
+    void mnutakeoff_click();
+    void open_recent(int index);
+    // A recovery copy left by a run that did not end well, offered once.
+    void offer_recovery();
 
 protected:
     // The child forms close first: the slab form writes back its record.
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    TakeoffWindow* load_takeoff();
+    void show_takeoff();
+    void remember_project(const QString& path);
+    void show_recent();
+    void project_opened(bool open);
+    void wire_cutting_list(CuttingListDialog* dialog);
+
     QMdiArea* area_;
     formkit::Child slab_;
     formkit::Child beam_;
     formkit::DialogSlot summary_;
-    formkit::DialogSlot cutting_;
+    QPointer<CuttingListDialog> cutting_;
+    formkit::Child takeoff_;
+    QMenu* project_menu_ = nullptr;
+    std::vector<QAction*> recent_;
+    std::vector<QPointer<QAction>> save_actions_;
     std::vector<slabfile::Record> summary_records_;  // what the next steel table counts
 };
 

@@ -38,6 +38,9 @@ int decimals_of(const std::string& text) {
 }
 
 double metres(cutting::mm v) { return static_cast<double>(v) / 1000.0; }
+
+// kg per metre of the bars bought, as the engine weighed them.
+double unit_weight(const cutting::DiameterPlan& d) { return d.bought > 0 ? d.mass_kg / metres(d.bought) : 0; }
 int metre_decimals(cutting::mm v) { return v % 10 != 0 ? 3 : 2; }
 
 }  // namespace
@@ -97,22 +100,22 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
     book.shown = Totals;
 
 
-    // Totals: the mass of each diameter is its bars × stock length × unit weight.
+    // Totals: the mass of each diameter is the length bought × its unit weight
+    // (the order lines give it per stock length as bars × length × unit weight).
     xlsx::Sheet t = sheet("الإجمالى", title,
-                          {"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "طول السيخ ( م )",
+                          {"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "أطوالها ( م )",
                            "وزن المتر ( كجم )", "الوزن ( كجم )", "الحد الأدنى", "الفاقد ( م )", "البواقى المحفوظة"});
     double kg = 0;
     long long pieces_n = 0, bars = 0, kept = 0;
-    cutting::mm length = 0, waste = 0;
+    cutting::mm length = 0, waste = 0, bought = 0;
     for (const cutting::DiameterPlan& d : plan.diameters) {
-        const double stock_m = d.bars > 0 ? metres(d.bought) / static_cast<double>(d.bars) : metres(settings.stock);
-        const double unit = d.bought > 0 ? d.mass_kg / metres(d.bought) : 0;
+        const double unit = unit_weight(d);
         const std::size_t n = t.rows.size();
         t.rows.push_back({Cell::of_number(d.diameter_mm), Cell::of_number(static_cast<double>(d.pieces)),
                           Cell::of_number(metres(d.piece_length), metre_decimals(d.piece_length)),
-                          Cell::of_number(static_cast<double>(d.bars)), Cell::of_number(stock_m, 2),
-                          Cell::of_number(unit, 3),
-                          Cell::of_formula(t.ref(n, 3) + "*" + t.ref(n, 4) + "*" + t.ref(n, 5), d.mass_kg, 2, false),
+                          Cell::of_number(static_cast<double>(d.bars)),
+                          Cell::of_number(metres(d.bought), metre_decimals(d.bought)), Cell::of_number(unit, 3),
+                          Cell::of_formula(t.ref(n, 4) + "*" + t.ref(n, 5), d.mass_kg, 2, false),
                           Cell::of_number(static_cast<double>(d.lower_bound)),
                           Cell::of_number(metres(d.waste), metre_decimals(d.waste)),
                           Cell::of_number(static_cast<double>(d.kept_count))});
@@ -122,10 +125,12 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
         kept += d.kept_count;
         length += d.piece_length;
         waste += d.waste;
+        bought += d.bought;
     }
     t.rows.push_back({Cell::of_text("الاجمالى", true), Cell::of_formula(t.sum_above(1), static_cast<double>(pieces_n)),
                       Cell::of_formula(t.sum_above(2), metres(length), metre_decimals(length)),
-                      Cell::of_formula(t.sum_above(3), static_cast<double>(bars)), {}, {},
+                      Cell::of_formula(t.sum_above(3), static_cast<double>(bars)),
+                      Cell::of_formula(t.sum_above(4), metres(bought), metre_decimals(bought)), {},
                       Cell::of_formula(t.sum_above(6), kg, 2), {},
                       Cell::of_formula(t.sum_above(8), metres(waste), metre_decimals(waste)),
                       Cell::of_formula(t.sum_above(9), static_cast<double>(kept))});
@@ -139,16 +144,22 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                               Cell::of_number(metres(pat.offcut), metre_decimals(pat.offcut))});
     book.sheets.push_back(std::move(p));
 
+    // One order line per diameter and stock length.
     xlsx::Sheet o = sheet("طلب الحديد", title,
                           {"القطر ( مم )", "الأسياخ", "طول السيخ ( م )", "وزن المتر ( كجم )", "الوزن ( كجم )", "الوزن ( طن )"});
     for (const cutting::DiameterPlan& d : plan.diameters) {
-        const double stock_m = d.bars > 0 ? metres(d.bought) / static_cast<double>(d.bars) : metres(settings.stock);
-        const double unit = d.bought > 0 ? d.mass_kg / metres(d.bought) : 0;
-        const std::size_t n = o.rows.size();
-        o.rows.push_back({Cell::of_number(d.diameter_mm), Cell::of_number(static_cast<double>(d.bars)),
-                          Cell::of_number(stock_m, 2), Cell::of_number(unit, 3),
-                          Cell::of_formula(o.ref(n, 1) + "*" + o.ref(n, 2) + "*" + o.ref(n, 3), d.mass_kg, 2, false),
-                          Cell::of_formula(o.ref(n, 4) + "/1000", d.mass_kg / 1000, 2, false)});
+        const double unit = unit_weight(d);
+        std::vector<std::pair<cutting::mm, long long>> lines = d.bought_by_stock;
+        if (lines.empty() && d.bars > 0) lines.push_back({d.bought / d.bars, d.bars});
+        for (const auto& [stock, count] : lines) {
+            // The diameter's mass shared by length, so the lines add up to it.
+            const double mass = d.bought > 0 ? d.mass_kg * static_cast<double>(stock * count) / static_cast<double>(d.bought) : 0;
+            const std::size_t n = o.rows.size();
+            o.rows.push_back({Cell::of_number(d.diameter_mm), Cell::of_number(static_cast<double>(count)),
+                              Cell::of_number(metres(stock), metre_decimals(stock)), Cell::of_number(unit, 3),
+                              Cell::of_formula(o.ref(n, 1) + "*" + o.ref(n, 2) + "*" + o.ref(n, 3), mass, 2, false),
+                              Cell::of_formula(o.ref(n, 4) + "/1000", mass / 1000, 2, false)});
+        }
     }
     o.rows.push_back({Cell::of_text("الاجمالى", true), Cell::of_formula(o.sum_above(1), static_cast<double>(bars)), {}, {},
                       Cell::of_formula(o.sum_above(4), kg, 2), Cell::of_formula(o.sum_above(5), kg / 1000, 2)});

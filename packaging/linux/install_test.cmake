@@ -113,7 +113,7 @@ endif()
 file(WRITE ${DEST}/pieces.csv "16,5.25,36\n")
 execute_process(COMMAND ${usr}/bin/vardel-cut pieces.csv --summary WORKING_DIRECTORY ${DEST} TIMEOUT 60
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out STREQUAL "16\t18\t18\t0.00\n")
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "16\t18\t18\t0.00\t12.50\n")
   fail("vardel-cut: the installed program gave ${rc}:\n${out}${err}")
 endif()
 

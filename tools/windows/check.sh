@@ -252,7 +252,7 @@ step "the uninstall entry gives the installed size ($((size)) KiB)"
 printf '\xef\xbb\xbfقطر,طول,عدد\r\n16,5.25,36,أ\r\n' >"$work/pieces.csv"
 (cd "$work" && wine "$programs/bin/vardel-cut.exe" pieces.csv --summary -o plan.csv) >"$work/cut.out" 2>"$work/cut.err" ||
     fail "vardel-cut failed: $(cat "$work/cut.err")"
-[ "$(cat "$work/cut.out")" = "$(printf '16\t18\t18\t0.00')" ] || fail "vardel-cut printed: $(cat "$work/cut.out")"
+[ "$(cat "$work/cut.out")" = "$(printf '16\t18\t18\t0.00\t12.50')" ] || fail "vardel-cut printed: $(cat "$work/cut.out")"
 [ -s "$work/plan.csv" ] || fail "vardel-cut wrote no plan"
 step "vardel-cut plans a schedule"
 

@@ -51,14 +51,14 @@ endif()
 
 set(case "summary")
 run(good.csv --summary --stock=12 --lap 40 --kerf 0 --offcut 1.0)
-if(NOT status EQUAL 0 OR NOT out STREQUAL "12\t5\t5\t0.00\n16\t18\t18\t0.83\n")
+if(NOT status EQUAL 0 OR NOT out STREQUAL "12\t5\t5\t0.00\t6.80\n16\t18\t18\t0.83\t0.83\n")
   fail("status ${status}")
 endif()
 
 foreach(file arabic.csv windows-1256.csv)
   set(case "${file}")
   run(${file} --summary)
-  if(NOT status EQUAL 0 OR NOT out STREQUAL "16\t18\t18\t0.00\n")
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "16\t18\t18\t0.00\t12.50\n")
     fail("status ${status}")
   endif()
 endforeach()
@@ -195,7 +195,7 @@ macro(run_piped file)
 endmacro()
 set(case "- from a pipe")
 run_piped(good.csv - --summary)
-if(NOT status EQUAL 0 OR NOT out STREQUAL "12\t5\t5\t0.00\n16\t18\t18\t0.83\n")
+if(NOT status EQUAL 0 OR NOT out STREQUAL "12\t5\t5\t0.00\t6.80\n16\t18\t18\t0.83\t0.83\n")
   fail("status ${status}")
 endif()
 set(case "- from an empty pipe")
@@ -237,9 +237,58 @@ endif()
 
 set(case "help")
 run(--help)
-if(NOT status EQUAL 0 OR NOT out MATCHES "usage: vardel-cut")
+if(NOT status EQUAL 0 OR NOT out MATCHES "vardel-cut PIECES.csv")
   fail("status ${status}")
 endif()
+
+# Several stock lengths, counts on hand, prices and remnants.
+file(WRITE "${WORK}/four.csv" "16,4.0,3\n")
+file(WRITE "${WORK}/long.csv" "16,20,1\n")
+file(WRITE "${WORK}/bad-remnants.csv" "16,4.0,3\n16,x,1\n")
+foreach(spec
+    "good.csv;--stock;6,9,12|12 m = "
+    "good.csv;--stock;12:200:950,9::900|Ø16 × 12 m = "
+    "good.csv;--stock=12:2,9|2 Ø16 × 12 m = "
+    "four.csv;--stock;9:1,12;--remnants;four.csv|3 Ø16 × 4 m: "
+    "good.csv;--stock;6,9,12;--summary|16\t18\t18\t")
+  string(REPLACE "|" ";" parts "${spec}")
+  list(POP_BACK parts want)
+  set(case "${parts}")
+  run(${parts})
+  string(FIND "${out}" "${want}" at)
+  if(NOT status EQUAL 0 OR at LESS 0)
+    fail("status ${status}, no '${want}'")
+  endif()
+endforeach()
+set(case "remnants enough")
+run(four.csv --remnants four.csv --summary)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "16\t0\t0\t0.00\t0.00\n")
+  fail("status ${status}")
+endif()
+# Refused in Arabic, the option or the lap named, status 2 and no plan file.
+foreach(spec
+    "good.csv;--stock;12:abc|--stock"
+    "good.csv;--stock;12,12|--stock"
+    "good.csv;--stock;12:1:2:3|--stock"
+    "good.csv;--stock;0.5,12|--stock"
+    "good.csv;--stock=|--stock"
+    "good.csv;--remnants;missing.csv|missing.csv"
+    "good.csv;--remnants;bad-remnants.csv|bad-remnants.csv"
+    "long.csv;--lap;400|6.40"
+    "good.csv;--stock;12:3|Ø12"
+    "good.csv;--frobnicate|--frobnicate")
+  string(REPLACE "|" ";" parts "${spec}")
+  list(POP_BACK parts want)
+  set(case "${parts}")
+  run(${parts} -o refused.csv)
+  string(FIND "${err}" "${want}" at)
+  if(NOT status EQUAL 2 OR at LESS 0 OR EXISTS "${WORK}/refused.csv")
+    fail("status ${status}, '${want}' not named")
+  endif()
+  if(NOT err MATCHES "[اأبتثجحخدذرزسشصضطظعغفقكلمنهوي]")
+    fail("not in Arabic")
+  endif()
+endforeach()
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} failures")

@@ -1,14 +1,21 @@
-// The cutting list of the Reports menu on the real widgets: its pieces from
-// the slab records, the beam form and a schedule file; the plan computed off
-// the interface thread, cancelled, shown, copied, saved and printed; the
-// settings remembered and bad ones refused.
+// The cutting list of the Reports menu on the real widgets, on a screen of
+// 800 × 600: its pieces from the slab records, the beam form, schedule files
+// and the project, kept while Vardel runs and taken away by rows or by
+// source; the plan computed off the interface thread, cancelled, shown,
+// copied, saved and printed; several stock lengths and remnants; the
+// settings remembered and bad ones refused; every control reached.
 #include "vardel_test_support.h"
 
 #include "bar_unit_weight.h"
 #include "cutting_list.h"
+#include "output.h"
 #include "reports.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,7 +23,11 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -35,6 +46,13 @@ CuttingListDialog* open_list(const Vardel& v) {
     return qobject_cast<CuttingListDialog*>(vtest::open_dialog("cuttinglist"));
 }
 
+// The marks that keep Latin text whole in right-to-left lines, taken out.
+QString plain(QString s) {
+    for (QChar c : {QChar(0x200E), QChar(0x200F), QChar(0x2066), QChar(0x2067), QChar(0x2068), QChar(0x2069)})
+        s.remove(c);
+    return s;
+}
+
 // Presses the plan button and waits for the engine.
 void plan(CuttingListDialog* d) {
     formtest::click(d->w("cmdplan"));
@@ -45,17 +63,71 @@ QString cell(QTableWidget* t, int row, int column) {
     const QTableWidgetItem* i = t->item(row, column);
     return i ? i->text() : QString("<none>");
 }
+QString cell(QTableView* t, int row, int column) { return plain(t->model()->index(row, column).data().toString()); }
 
 // The pieces table as "source | diameter | length | count" lines.
 QStringList piece_lines(CuttingListDialog* d) {
-    auto* t = formtest::find<QTableWidget>("pieces", d);
+    auto* t = formtest::find<QTableView>("pieces", d);
     QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r)
+    for (int r = 0; r < t->model()->rowCount(); ++r)
         out << QStringList{cell(t, r, 0), cell(t, r, 1), cell(t, r, 2), cell(t, r, 3)}.join(" | ");
     return out;
 }
 
-QString notes(CuttingListDialog* d) { return formtest::find<QPlainTextEdit>("skipped", d)->toPlainText(); }
+QString notes(CuttingListDialog* d) { return plain(formtest::find<QPlainTextEdit>("skipped", d)->toPlainText()); }
+QString status(CuttingListDialog* d) { return plain(formtest::text(d->w("lblstatus"))); }
+
+// Types into a cell of one of the small tables as a user does: the cell
+// chosen, F2, the old text selected and replaced, Enter.
+void type_cell(CuttingListDialog* d, const char* table, int row, int column, const QString& text) {
+    if (QApplication::activeWindow() != d) formtest::activate(d);
+    auto* t = formtest::find<QTableWidget>(table, d);
+    while (t->rowCount() <= row) formtest::click(d->w(QString(table) == "stocks" ? "cmdaddstock" : "cmdaddremnant"));
+    t->setFocus();
+    t->setCurrentCell(row, column);
+    QTest::keyClick(t, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    formtest::type(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes what was typed on a queued call.
+    QTRY_COMPARE(cell(t, row, column), text);
+}
+QString stock_text(CuttingListDialog* d, int row = 0) { return cell(formtest::find<QTableWidget>("stocks", d), row, 0); }
+
+// Chooses an item of the menu a button opens.
+void choose_from(CuttingListDialog* d, const char* button, const char* menu, const QString& item) {
+    formtest::click(d->w(button));
+    auto* m = d->findChild<QMenu*>(menu);
+    QTRY_VERIFY(m->isVisible());
+    auto* action = m->findChild<QAction*>(item);
+    if (!action)
+        for (QAction* a : m->actions())
+            if (a->objectName() == item) action = a;
+    QVERIFY(action);
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(action).center());
+    QTRY_VERIFY(!m->isVisible());
+}
+
+struct Printed {
+    Printed(const QString& pdf) {
+        sheets::hooks::set_ask_details([](QWidget*, sheets::Details& d) {
+            d = {"برج النخيل", "م. سامى"};
+            return true;
+        });
+        sheets::hooks::set_print_setup([pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+    }
+    ~Printed() {
+        sheets::hooks::set_ask_details({});
+        sheets::hooks::set_print_setup({});
+    }
+};
 
 struct Chooser {
     explicit Chooser(const QString& file) {
@@ -122,7 +194,7 @@ private slots:
         QCOMPARE(d->layoutDirection(), Qt::RightToLeft);
         QVERIFY(!d->isModal());
         QCOMPARE(d->parentWidget(), static_cast<QWidget*>(v.steel.data()));
-        for (const char* name : {"pieces", "results", "txtstock"}) {
+        for (const char* name : {"pieces", "results", "txtlap", "stocks"}) {
             QCOMPARE(formtest::find(name, d)->font().family(), QString("Times New Roman"));
             QVERIFY(formtest::find(name, d)->font().bold());
         }
@@ -201,19 +273,21 @@ private slots:
             const double waste = cell(results, r, 8).toDouble();
             double kept = 0;
             long long offcuts = 0;
-            for (const QString& l : cell(results, r, 11).split(" ، ", Qt::SkipEmptyParts)) {
+            for (const QString& l : cell(results, r, 14).split(" ، ", Qt::SkipEmptyParts)) {
                 const QStringList times = l.split(" × ");
                 const long long n = times.size() == 2 ? times[0].toLongLong() : 1;
                 offcuts += n;
                 kept += n * times.last().toDouble();
             }
-            QCOMPARE(cell(results, r, 10), QString::number(offcuts));
+            QCOMPARE(cell(results, r, 13), QString::number(offcuts));
+            // The whole list of offcuts in the tool tip of its cell.
+            QCOMPARE(results->item(r, 14)->toolTip(), cell(results, r, 14));
             QVERIFY(std::fabs(bars * 12.0 - (QString(rows[r].length).toDouble() + waste + kept)) < 0.005);
         }
         QCOMPARE(cell(results, 4, 0), QString("الاجمالى"));
         QCOMPARE(cell(results, 4, 1), QString("121"));
         QCOMPARE(cell(results, 4, 3), QString::number(bars_sum));
-        QVERIFY(formtest::find<QPlainTextEdit>("patterns", d)->toPlainText().startsWith("القطر 8 مم : "));
+        QVERIFY(plain(formtest::find<QPlainTextEdit>("patterns", d)->toPlainText()).startsWith("القطر 8 مم : "));
 
         formtest::click(d->w("cmdcopy"));
         const QString copied = QApplication::clipboard()->text();
@@ -232,7 +306,7 @@ private slots:
             formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist.png");
 
         // Another stock length makes the plan out of date until computed again.
-        formtest::retype(d->w("txtstock"), "6");
+        type_cell(d, "stocks", 0, 0, "6");
         QVERIFY(!d->plan());
         QCOMPARE(results->rowCount(), 0);
         QVERIFY(!d->w("cmdcopy")->isEnabled());
@@ -247,18 +321,15 @@ private slots:
         CuttingListDialog* d = open_list(v);
         QCOMPARE(piece_lines(d), QStringList{"البلاطة 1 - الفرش | 16 | 13.50 | 27"});
         plan(d);
-        auto* pieces = formtest::find<QTableWidget>("pieces", d);
-        QCOMPARE(cell(pieces, 0, 4), QString("13.50 = 12.00 + 2.14 ، وصلة 0.64"));
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        QCOMPARE(cell(pieces, 0, 4), QString("13.50 م : سيخ كامل 12.00 + باقٍ 2.14 ، وصلة 0.64"));
 
         const QString pdf = dir.file("plan.pdf");
         formtest::Messages messages;
-        vardel::reports::set_print_setup([&](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        });
-        formtest::click(d->w("cmdprint"));
-        vardel::reports::set_print_setup({});
+        {
+            Printed printed(pdf);
+            formtest::click(d->w("cmdprint"));
+        }
         QCOMPARE(messages.seen.size(), 0);
         QVERIFY(vtest::file_bytes(pdf).startsWith("%PDF"));
         if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty()) {
@@ -277,6 +348,31 @@ private slots:
         for (csv::Row& r : rows) r.pop_back();
         QVERIFY(sheet.parts[0].table == rows);
         QVERIFY(sheet.parts[0].total_row);
+        // After the totals and the offcuts kept: the pieces, with their total.
+        QCOMPARE(sheet.parts[1].lines.value(0), QString("البواقى المحفوظة :"));
+        QCOMPARE(sheet.parts[2].lines.value(0), QString("القطع :"));
+        QVERIFY(sheet.parts[2].table == std::vector<csv::Row>({{"المصدر / العلامة", "القطر ( مم )", "الطول ( م )", "العدد"},
+                                                               {"البلاطة 1 - الفرش", "16", "13.50", "27"},
+                                                               {"الاجمالى", "", "", "27"}}));
+        QVERIFY(sheet.parts[2].total_row);
+        // Each "2 × 2.14" of a pattern holds together when its cell wraps.
+        QCOMPARE(sheet.parts[3].lines.value(0), QString("طرق القص :"));
+        QVERIFY(sheet.parts[3].table.size() > 1);
+        for (std::size_t r = 1; r < sheet.parts[3].table.size(); ++r) {
+            const QString cuts = QString::fromStdString(sheet.parts[3].table[r][3]);
+            QVERIFY2(cuts.contains(QString("\u00A0×\u00A0")) && !cuts.contains(" × "), qPrintable(cuts));
+        }
+        QCOMPARE(QString::fromStdString(sheet.parts[4].table.at(1).at(2)),
+                 QString("13.50 م : سيخ كامل 12.00 + باقٍ 2.14 ، وصلة 0.64"));
+        // The project and engineer lines, as on the other sheets.
+        if (const QString pdftotext = QStandardPaths::findExecutable("pdftotext"); !pdftotext.isEmpty()) {
+            QProcess p;
+            p.start(pdftotext, {pdf, "-"});
+            QVERIFY(p.waitForFinished(30000));
+            QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+            for (QChar c : {QChar(0x202A), QChar(0x202B), QChar(0x202C), QChar(0x202D), QChar(0x202E)}) text.remove(c);
+            QVERIFY2(text.contains("برج النخيل") && text.contains("سامى"), qPrintable(text.left(400)));
+        }
     }
 
     // The beam form's bars as its boxes show them; each addition is a beam
@@ -336,7 +432,10 @@ private slots:
         QCOMPARE(lines[2], QString("الكمرة 1 - عدل | 16 | 5.88 | 4"));
         QCOMPARE(notes(d), QString("الكمرة 2 - علوى لم تضف : خانة «عدد الاسياخ» فيها «x» وليس رقماً"));
 
+        formtest::Messages asked;
         formtest::click(d->w("cmdclear"));
+        QCOMPARE(asked.seen.size(), 1);
+        QCOMPARE(asked.seen[0].kind, formkit::Message::YesNo);
         QVERIFY(piece_lines(d).isEmpty());
         QVERIFY(!d->plan());
     }
@@ -407,7 +506,7 @@ private slots:
         QVERIFY(d->running());
         QVERIFY(!d->w("cmdplan")->isEnabled());
         QVERIFY(d->w("cmdcancel")->isEnabled());
-        QVERIFY(formtest::find<QLineEdit>("txtstock", d)->isReadOnly());
+        QVERIFY(formtest::find<QLineEdit>("txtlap", d)->isReadOnly());
         // Still answering: the list scrolls, the slab form takes typing.
         v.type("Combo3", "0.2");
         QCOMPARE(v.text("Combo3"), QString("0.2"));
@@ -434,7 +533,10 @@ private slots:
             schedule += "16," + QByteArray::number(0.5 + i * 0.0137, 'f', 3) + "," + QByteArray::number(10 + i % 7) + "\n";
         vtest::put_file(schedule, "big.csv");
         d = open_list(v);
-        formtest::click(d->w("cmdclear"));
+        {
+            formtest::Messages yes;
+            formtest::click(d->w("cmdclear"));
+        }
         OpenChooser chooser(dir.file("big.csv"));
         formtest::click(d->w("cmdimport"));
         QCOMPARE(piece_lines(d).size(), 300);
@@ -448,15 +550,377 @@ private slots:
         QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 2);
     }
 
+    // On a small screen (800 × 600 in CTest) the dialog opens inside the work
+    // area, can be made smaller still, and every button and box is reached
+    // with the scroll bars; a plan is made with the button so reached.
+    void everyControlIsReachedOnASmallScreen() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        const QRect area = d->screen()->availableGeometry();
+        QVERIFY2(area.contains(d->frameGeometry()),
+                 qPrintable(QString("the dialog at %1,%2 %3 × %4 is inside the work area")
+                                .arg(d->frameGeometry().x()).arg(d->frameGeometry().y())
+                                .arg(d->frameGeometry().width()).arg(d->frameGeometry().height())));
+        QVERIFY(d->minimumSize().width() < d->maximumSize().width());
+        auto* scroll = formtest::find<QScrollArea>("scroll", d);
+        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty()) {
+            formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-opened.png");
+            formtest::screenshot(scroll->widget(), QString::fromLocal8Bit(shots) + "/cuttinglist-body.png");
+        }
+        d->resize(640, 480);
+        // A native window takes its new size and lays itself out on the events that follow.
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
+        QStringList names;
+        for (QWidget* w : scroll->widget()->findChildren<QWidget*>())
+            if ((qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)) && w->isVisibleTo(d) &&
+                !w->objectName().isEmpty() && !qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget()))
+                names << w->objectName();
+        names.sort();
+        QVERIFY(names.contains("cmdclose") && names.contains("cmdplan") && names.contains("txtlap"));
+        QCOMPARE(names.size(), 21);  // 18 buttons, 3 boxes
+        for (const QString& name : names) {
+            QWidget* w = formtest::find(name, d);
+            QVERIFY2(formtest::scroll_to(scroll, w),
+                     qPrintable(QString("%1 at %2,%3 in a view of %4 × %5").arg(name)
+                                    .arg(w->mapTo(scroll->viewport(), QPoint(0, 0)).x())
+                                    .arg(w->mapTo(scroll->viewport(), QPoint(0, 0)).y())
+                                    .arg(scroll->viewport()->width()).arg(scroll->viewport()->height())));
+        }
+        QVERIFY(formtest::scroll_to(scroll, d->w("cmdplan")));
+        plan(d);
+        QVERIFY(d->plan());
+        QVERIFY(formtest::scroll_to(scroll, d->w("cmdcopy")));
+        QVERIFY(d->w("cmdcopy")->isEnabled());
+        // The focus moved by the keyboard brings its control into view.
+        formtest::activate(d);
+        formkit::focus(d->w("cmdclose"));
+        QTRY_VERIFY(formtest::in_view(scroll, d->w("cmdclose")));
+        formkit::focus(d->w("txtlap"));
+        QTRY_VERIFY(formtest::in_view(scroll, d->w("txtlap")));
+    }
+
+    // Tab enters and leaves the pieces table in one press each way, the
+    // arrows move inside it; Enter in a setting plans.
+    void tabPassesThePiecesTableInOneStop() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        formtest::activate(d);
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        formkit::focus(d->w("cmddelremnant"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // past the disabled cmdkeep
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pieces));
+        QTest::keyClick(pieces, Qt::Key_Down);
+        QTest::keyClick(pieces, Qt::Key_Down);
+        QCOMPARE(pieces->currentIndex().row(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pieces));
+        QTest::keyClick(pieces, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->w("cmdslabs"));
+        QTest::keyClick(d->w("cmdslabs"), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pieces));
+        QTest::keyClick(pieces, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), d->w("cmddelremnant"));
+
+        formkit::focus(d->w("txtoffcut"));
+        QTest::keyClick(d->w("txtoffcut"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->running() && d->plan(), 60000);
+        QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 4);  // 8, 10, 12 and the total
+    }
+
+    // Closing, by the button or Escape, only hides the list: opened again it
+    // shows the same pieces and the same plan; slab records changed since are
+    // read again, the other pieces stay.
+    void thePiecesStayAfterClosing() {
+        formtest::InTempDir dir;
+        vtest::put_file(five_slabs());
+        vtest::put_file("16,5.25,10,B1\n12,3.10,4,B2\n", "جدول.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        {
+            OpenChooser chooser(dir.file("جدول.csv"));
+            formtest::click(d->w("cmdimport"));
+        }
+        plan(d);
+        const QStringList lines = piece_lines(d);
+        QCOMPARE(lines.size(), 8);
+        const QString said = status(d);
+        formtest::activate(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!vtest::open_dialog("cuttinglist"));
+        QCOMPARE(open_list(v), d);
+        QCOMPARE(piece_lines(d), lines);
+        QVERIFY(d->plan());
+        QVERIFY(d->w("cmdprint")->isEnabled());
+        QCOMPARE(status(d), said);
+        formtest::click(d->w("cmdclose"));
+        QVERIFY(!vtest::open_dialog("cuttinglist"));
+        int lists = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) lists += w->objectName() == "cuttinglist";
+        QCOMPARE(lists, 1);
+
+        v.type("Combo8", "16");  // record 1's bed bars, as shown
+        QCOMPARE(open_list(v), d);
+        QVERIFY(!d->plan());
+        const QStringList again = piece_lines(d);
+        QCOMPARE(again.size(), 8);
+        QCOMPARE(again[0], QString("البلاطة 1 - الفرش | 16 | 5.25 | 25"));
+        QCOMPARE(again.mid(6), lines.mid(6));
+        QVERIFY(again[6].startsWith("جدول.csv : B1 | 16 | 5.25 | 10"));
+    }
+
+    // The rows chosen, a file or a beam taken away; the same file imported
+    // twice asks (Yes puts it in place of the old lines, never twice); clearing asks.
+    void rowsAndSourcesAreTakenAway() {
+        formtest::InTempDir dir;
+        vtest::put_file("16,5.25,10,A1\n12,3.10,4,A2\n10,2.00,6,A3\n", "a.csv");
+        vtest::put_file("16,4.00,3,B1\n8,1.20,9,B2\n", "b plan.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        for (const char* file : {"a.csv", "b plan.csv"}) {
+            OpenChooser chooser(dir.file(file));
+            formtest::click(d->w("cmdimport"));
+        }
+        QCOMPARE(status(d), QString("استورد من الملف b plan.csv : سطران"));
+        if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty())
+            formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-files.png");
+        QCOMPARE(piece_lines(d).size(), 5);
+        plan(d);
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        auto row_point = [pieces](int row) { return pieces->visualRect(pieces->model()->index(row, 1)).center(); };
+        QTest::mouseClick(pieces->viewport(), Qt::LeftButton, {}, row_point(0));
+        QTest::mouseClick(pieces->viewport(), Qt::LeftButton, Qt::ControlModifier, row_point(2));
+        formtest::click(d->w("cmdremove"));
+        QVERIFY(!d->plan());
+        QCOMPARE(piece_lines(d), QStringList({"a.csv : A2 | 12 | 3.10 | 4", "b plan.csv : B1 | 16 | 4.00 | 3",
+                                              "b plan.csv : B2 | 8 | 1.20 | 9"}));
+        QCOMPARE(status(d), QString("حذف من القائمة سطران"));
+        // Nothing chosen: said, nothing taken.
+        pieces->clearSelection();
+        formtest::click(d->w("cmdremove"));
+        QCOMPARE(piece_lines(d).size(), 3);
+
+        choose_from(d, "cmdsources", "mnusources", "mnusource(1)");
+        QCOMPARE(piece_lines(d), QStringList{"a.csv : A2 | 12 | 3.10 | 4"});
+        QCOMPARE(status(d), QString("حذف من القائمة : b plan.csv"));
+
+        {
+            formtest::Messages messages;
+            messages.answers = {false};
+            OpenChooser chooser(dir.file("a.csv"));
+            formtest::click(d->w("cmdimport"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].kind, formkit::Message::YesNo);
+            QVERIFY(plain(messages.seen[0].prompt).startsWith("الملف a.csv مستورد من قبل\n"));
+            QCOMPARE(piece_lines(d).size(), 1);
+        }
+        {
+            formtest::Messages messages;
+            OpenChooser chooser(dir.file("a.csv"));
+            formtest::click(d->w("cmdimport"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(piece_lines(d).size(), 3);  // read afresh, not added to the old lines
+        }
+        {
+            formtest::Messages messages;
+            messages.answers = {false};
+            formtest::click(d->w("cmdclear"));
+            QCOMPARE(messages.seen.size(), 1);
+            QVERIFY(messages.seen[0].prompt.contains("3 أسطر"));
+            QCOMPARE(piece_lines(d).size(), 3);
+            formtest::click(d->w("cmdclear"));
+            QVERIFY(piece_lines(d).isEmpty());
+        }
+        // A beam is a source of its own.
+        v.steel->button_click(2);
+        auto* beam = formtest::find<formkit::Form>("beam", v.steel);
+        const std::pair<const char*, const char*> typed[] = {
+            {"Combo1", "5"}, {"Combo2", "0.25"}, {"Combo3", "0.6"}, {"Combo13", "0.3"}, {"Combo14", "0.3"},
+            {"Combo4", "4"}, {"Combo5", "16"},
+        };
+        for (const auto& [box, text] : typed) formtest::retype(beam->w(box), text);
+        formtest::click(d->w("cmdbeam"));
+        QVERIFY(!piece_lines(d).isEmpty());
+        QVERIFY(piece_lines(d)[0].startsWith("الكمرة 1 - "));
+        choose_from(d, "cmdsources", "mnusources", "mnusource(0)");
+        QVERIFY(piece_lines(d).isEmpty());
+    }
+
+    // Several stock lengths and remnants go to the engine as typed; the plan's
+    // figures per stock length, the remnants used and a search cut short are
+    // shown; the offcuts kept join the remnants, and the remnants cut leave them.
+    void severalStocksAndRemnants() {
+        formtest::InTempDir dir;
+        vtest::put_file("16,5.80,2\n16,2.90,2\n", "s.csv");
+        cutting::Settings seen;
+        vardel::cutting_list::set_planner([&seen](const std::vector<cutting::Piece>& pieces, const cutting::Settings& s,
+                                                  const cutting::Control&) {
+            seen = s;
+            cutting::Result r;
+            cutting::DiameterPlan d;
+            d.diameter_mm = 16;
+            d.pieces = 4;
+            for (const cutting::Piece& p : pieces) d.piece_length += p.length * p.count;
+            d.bars = 3;
+            d.lower_bound = 2;
+            d.bought_by_stock = {{12000, 1}, {6000, 2}};
+            d.bought = 24000;
+            d.mass_kg = 24 * 1.58;
+            d.remnants_used = {{16, 3000, 1}};
+            d.remnant_length = 3000;
+            d.kept_by_length = {{2500, 1}, {1200, 2}};
+            d.kept_count = 3;
+            d.kept_length = 4900;
+            d.scrap = 500;
+            d.limited = true;
+            d.patterns = {{{{5800, 2}}, 1, 400, 12000, false}, {{{2900, 1}}, 1, 100, 3000, true}};
+            r.plan.diameters.push_back(d);
+            return r;
+        });
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        {
+            OpenChooser chooser(dir.file("s.csv"));
+            formtest::click(d->w("cmdimport"));
+        }
+        type_cell(d, "stocks", 1, 0, "6");
+        type_cell(d, "stocks", 1, 1, "10");
+        type_cell(d, "stocks", 1, 2, "900");
+        type_cell(d, "remnants", 0, 0, "16");
+        type_cell(d, "remnants", 0, 1, "3");
+        type_cell(d, "remnants", 0, 2, "2");
+        plan(d);
+        QCOMPARE(seen.stocks.size(), std::size_t(2));
+        QCOMPARE(seen.stocks[0].length, 12000);
+        QCOMPARE(seen.stocks[0].on_hand, -1);
+        QCOMPARE(seen.stocks[1].length, 6000);
+        QCOMPARE(seen.stocks[1].on_hand, 10);
+        QCOMPARE(seen.stocks[1].price_per_tonne, 900.0);
+        QCOMPARE(seen.stock, 12000);
+        QCOMPARE(seen.remnants.size(), std::size_t(1));
+        QCOMPARE(seen.remnants[0].length, 3000);
+        QCOMPARE(seen.remnants[0].count, 2);
+
+        const QStringList order = plain(formtest::find<QPlainTextEdit>("order", d)->toPlainText()).split("\n");
+        QCOMPARE(order, QStringList({"1 Ø16 × 12 m = 0.02 t", "2 Ø16 × 6 m = 0.02 t", "من البواقى : 1 Ø16 × 3.00 m"}));
+        auto* results = formtest::find<QTableWidget>("results", d);
+        QCOMPARE(cell(results, 0, 10), QString("1"));   // bars over the bound
+        QCOMPARE(cell(results, 0, 12), QString("1"));   // remnants used
+        QCOMPARE(cell(results, 0, 9), QString("1.85"));  // 0.5 of 27 m cut
+        const QString patterns = plain(formtest::find<QPlainTextEdit>("patterns", d)->toPlainText());
+        QVERIFY(patterns.contains("سيخ واحد بطول 12.00 : 2 × 5.80 ، الباقى 0.40"));
+        QVERIFY(patterns.contains("سيخ واحد من باقٍ 3.00 : 1 × 2.90"));
+        QVERIFY(patterns.contains("قطع البحث عند حد الوقت"));
+        QVERIFY(status(d).startsWith("الخطة : 3 أسياخ ، والحد الأدنى 2 ، فوق الحد 1"));
+
+        formtest::click(d->w("cmdkeep"));
+        auto* remnants = formtest::find<QTableWidget>("remnants", d);
+        QStringList rows;
+        for (int r = 0; r < remnants->rowCount(); ++r)
+            rows << QStringList{cell(remnants, r, 0), cell(remnants, r, 1), cell(remnants, r, 2)}.join(" ");
+        QCOMPARE(rows, QStringList({"16 3 1", "16 2.50 1", "16 1.20 2"}));
+        QVERIFY(!d->plan());
+        QVERIFY(!d->w("cmdkeep")->isEnabled());
+    }
+
+    // The project's floors as a source: the floors chosen, each piece with
+    // floor / member / mark; taken again it replaces what it gave; what the
+    // list holds goes to the project and comes back from it.
+    void piecesFromTheProject() {
+        formtest::InTempDir dir;
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        QVERIFY(!d->w("cmdproject")->isEnabled());
+        const std::vector<QString> floors{"الأساسات", "الدور الأرضي"};
+        std::vector<int> asked;
+        d->set_project_source({[floors] { return floors; }, [&asked](const std::vector<int>& chosen) {
+                                   asked = chosen;
+                                   std::vector<cutting::Piece> out;
+                                   for (int f : chosen)
+                                       out.push_back({16, 3000 + f * 1000, 4 + f,
+                                                      f == 0 ? "الأساسات / ق1 / 1" : "الدور الأرضي / ع1 / 2"});
+                                   return out;
+                               }});
+        QVERIFY(d->w("cmdproject")->isEnabled());
+        std::vector<QString> offered;
+        vardel::cutting_list::set_floor_chooser([&offered](QWidget*, const std::vector<QString>& f) {
+            offered = f;
+            return std::optional<std::vector<int>>(std::vector<int>{1});
+        });
+        formtest::click(d->w("cmdproject"));
+        QVERIFY(offered == floors);
+        QCOMPARE(asked, std::vector<int>{1});
+        QCOMPARE(piece_lines(d), QStringList{"الدور الأرضي / ع1 / 2 | 16 | 4.00 | 5"});
+        QCOMPARE(status(d), QString("أخذ من المشروع ( الدور الأرضي ) : سطر واحد"));
+
+        // The real chooser, all floors.
+        vardel::cutting_list::set_floor_chooser({});
+        QTimer::singleShot(0, [] {
+            QWidget* chooser = formtest::find("floors");
+            QVERIFY(formtest::find<QCheckBox>("chkall", chooser)->isChecked());
+            if (const QByteArray shots = qgetenv("VARDEL_SCREENSHOTS"); !shots.isEmpty())
+                formtest::screenshot(chooser, QString::fromLocal8Bit(shots) + "/cuttinglist-floors.png");
+            formtest::click(formtest::find("cmdok", chooser));
+        });
+        formtest::click(d->w("cmdproject"));
+        QCOMPARE(piece_lines(d), QStringList({"الأساسات / ق1 / 1 | 16 | 3.00 | 4",
+                                              "الدور الأرضي / ع1 / 2 | 16 | 4.00 | 5"}));
+        const std::vector<cutting::Piece> held = d->held_pieces();
+        QCOMPARE(held.size(), std::size_t(2));
+        QCOMPARE(held[1].source, std::string("الدور الأرضي / ع1 / 2"));
+        plan(d);
+        d->hold_pieces({{12, 2500, 7, "الدور الأول / س1 / 5"}});
+        QVERIFY(!d->plan());
+        QCOMPARE(piece_lines(d), QStringList{"الدور الأول / س1 / 5 | 12 | 2.50 | 7"});
+        d->set_project_source({});
+        QVERIFY(!d->w("cmdproject")->isEnabled());
+    }
+
+    // A large list is shown one row per diameter and length; a row chosen
+    // there takes away every line of it; a setting edit leaves it as it is.
+    void aLargeListIsShownGrouped() {
+        formtest::InTempDir dir;
+        QByteArray schedule;
+        for (int i = 0; i < 3000; ++i)
+            schedule += (i % 3 ? "16," : "12,") + QByteArray::number(1 + i % 5) + "," + QByteArray::number(1 + i % 2) + "\n";
+        vtest::put_file(schedule, "big.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        OpenChooser chooser(dir.file("big.csv"));
+        formtest::click(d->w("cmdimport"));
+        QCOMPARE(formtest::text(d->w("lblpieces")), QString("عدد السطور : 3000 ، عدد القطع : 4500"));
+        const QStringList groups = piece_lines(d);
+        QCOMPARE(groups.size(), 10);
+        QCOMPARE(groups[0], QString("200 سطر | 12 | 1.00 | 300"));
+        formtest::retype(d->w("txtlap"), "45");
+        QCOMPARE(piece_lines(d), groups);
+        auto* pieces = formtest::find<QTableView>("pieces", d);
+        QTest::mouseClick(pieces->viewport(), Qt::LeftButton, {}, pieces->visualRect(pieces->model()->index(0, 1)).center());
+        formtest::click(d->w("cmdremove"));
+        QCOMPARE(formtest::text(d->w("lblpieces")), QString("عدد السطور : 2800 ، عدد القطع : 4200"));
+        QCOMPARE(piece_lines(d).size(), 9);
+    }
+
     void settingsAreRememberedBetweenRuns() {
         formtest::InTempDir dir;
         {
             Vardel v;
             CuttingListDialog* d = open_list(v);
-            const QStringList defaults{"12.00", "40", "0", "1.00"};
-            const char* boxes[] = {"txtstock", "txtlap", "txtkerf", "txtoffcut"};
-            for (int i = 0; i < 4; ++i) QCOMPARE(formtest::text(d->w(boxes[i])), defaults[i]);
-            formtest::retype(d->w("txtstock"), "٦");  // Arabic digits read as in the forms
+            QCOMPARE(stock_text(d), QString("12.00"));
+            QCOMPARE(formtest::find<QTableWidget>("stocks", d)->rowCount(), 1);
+            QCOMPARE(formtest::find<QTableWidget>("remnants", d)->rowCount(), 0);
+            const QStringList defaults{"40", "0", "1.00"};
+            const char* boxes[] = {"txtlap", "txtkerf", "txtoffcut"};
+            for (int i = 0; i < 3; ++i) QCOMPARE(formtest::text(d->w(boxes[i])), defaults[i]);
+            type_cell(d, "stocks", 0, 0, "٦");  // Arabic digits read as in the forms
+            type_cell(d, "stocks", 1, 0, "9");
+            type_cell(d, "stocks", 1, 1, "40");
+            type_cell(d, "stocks", 1, 2, "950");
+            type_cell(d, "remnants", 0, 0, "16");
+            type_cell(d, "remnants", 0, 1, "3.5");
+            type_cell(d, "remnants", 0, 2, "2");
             formtest::retype(d->w("txtlap"), "50");
             formtest::retype(d->w("txtkerf"), "3");
             formtest::retype(d->w("txtoffcut"), "0.5");
@@ -464,24 +928,40 @@ private slots:
         {
             Vardel v;
             CuttingListDialog* d = open_list(v);
-            QCOMPARE(formtest::text(d->w("txtstock")), QString("6.00"));
+            auto* stocks = formtest::find<QTableWidget>("stocks", d);
+            auto* remnants = formtest::find<QTableWidget>("remnants", d);
+            QCOMPARE(stocks->rowCount(), 2);
+            const QStringList second{cell(stocks, 1, 0), cell(stocks, 1, 1), cell(stocks, 1, 2)};
+            QCOMPARE(stock_text(d), QString("6.00"));
+            QCOMPARE(cell(stocks, 0, 1), QString());
+            QCOMPARE(second, QStringList({"9.00", "40", "950"}));
+            QCOMPARE(remnants->rowCount(), 1);
+            QCOMPARE(QStringList({cell(remnants, 0, 0), cell(remnants, 0, 1), cell(remnants, 0, 2)}),
+                     QStringList({"16", "3.50", "2"}));
             QCOMPARE(formtest::text(d->w("txtlap")), QString("50"));
             QCOMPARE(formtest::text(d->w("txtkerf")), QString("3"));
             QCOMPARE(formtest::text(d->w("txtoffcut")), QString("0.50"));
-            // A bad value typed is not remembered.
+            // A bad value typed is not remembered, but stays in its box while Vardel runs.
             formtest::retype(d->w("txtlap"), "abc");
             d->close();
+            QCOMPARE(formtest::text(open_list(v)->w("txtlap")), QString("abc"));
+        }
+        {
+            Vardel v;
             QCOMPARE(formtest::text(open_list(v)->w("txtlap")), QString("50"));
         }
         // Values out of range in the file give the defaults.
         {
             QSettings s(settings_dir.filePath("vardel.ini"), QSettings::IniFormat);
+            s.remove("cutting_list/stocks");
+            s.setValue("cutting_list/remnants", "16:0:2;x");
             s.setValue("cutting_list/stock_mm", 5);
             s.setValue("cutting_list/lap_diameters", "many");
         }
         Vardel v;
         CuttingListDialog* d = open_list(v);
-        QCOMPARE(formtest::text(d->w("txtstock")), QString("12.00"));
+        QCOMPARE(stock_text(d), QString("12.00"));
+        QCOMPARE(formtest::find<QTableWidget>("remnants", d)->rowCount(), 0);
         QCOMPARE(formtest::text(d->w("txtlap")), QString("40"));
     }
 
@@ -499,12 +979,9 @@ private slots:
         Vardel v;
         CuttingListDialog* d = open_list(v);
         const struct { const char* box; const char* text; const char* prompt; } rows[] = {
-            {"txtstock", "abc", "خانة «طول السيخ التجارى» فيها «abc» : اكتب طولاً بالمتر من 1 إلى 1000"},
-            {"txtstock", "", "خانة «طول السيخ التجارى» فارغة : اكتب طولاً بالمتر من 1 إلى 1000"},
-            {"txtstock", "0.5", "خانة «طول السيخ التجارى» فيها «0.5» : اكتب طولاً بالمتر من 1 إلى 1000"},
-            {"txtstock", "1001", "خانة «طول السيخ التجارى» فيها «1001» : اكتب طولاً بالمتر من 1 إلى 1000"},
             {"txtlap", "40.5", "خانة «طول الوصلة» فيها «40.5» : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
             {"txtlap", "-1", "خانة «طول الوصلة» فيها «-1» : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
+            {"txtlap", "", "خانة «طول الوصلة» فارغة : اكتب عدداً صحيحاً من الأقطار من 0 إلى 1000"},
             {"txtkerf", "2.5", "خانة «فاقد القطع» فيها «2.5» : اكتب عدداً صحيحاً من المليمترات من 0 إلى 100"},
             {"txtoffcut", "1m", "خانة «أقصر باقٍ يحفظ» فيها «1m» : اكتب طولاً بالمتر من 0 إلى 1000"},
         };
@@ -521,13 +998,54 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), d->w(r.box));
             formtest::retype(d->w(r.box), before);
         }
-        // A stock bar of 1 m is shorter than a lap of 200 × 16 mm.
-        formtest::retype(d->w("txtstock"), "1");
-        formtest::retype(d->w("txtlap"), "200");
+        // The cells of the stock lengths and remnants, said with their row.
+        const struct { const char* table; int row, column; const char* text; const char* prompt; } cells[] = {
+            {"stocks", 0, 0, "abc", "«الطول ( م )» فى الصف 1 من أطوال السيخ التجارى فيه «abc» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"stocks", 0, 0, "0.5", "«الطول ( م )» فى الصف 1 من أطوال السيخ التجارى فيه «0.5» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"stocks", 0, 0, "1001", "«الطول ( م )» فى الصف 1 من أطوال السيخ التجارى فيه «1001» : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"stocks", 0, 1, "2.5", "«العدد المتاح» فى الصف 1 من أطوال السيخ التجارى فيه «2.5» : اكتب عدداً صحيحاً من 1 إلى مليار ، أو اتركها فارغة : بلا حد"},
+            {"stocks", 1, 2, "-3", "«الطول ( م )» فى الصف 2 من أطوال السيخ التجارى فارغ : اكتب طولاً بالمتر من 1 إلى 1000"},
+            {"remnants", 0, 1, "2", "«القطر ( مم )» فى الصف 1 من البواقى فى المخزون فارغ : اكتب قطراً صحيحاً بالمليمتر من 1 إلى 100"},
+        };
+        auto* stocks = formtest::find<QTableWidget>("stocks", d);
+        for (const auto& c : cells) {
+            type_cell(d, c.table, c.row, c.column, c.text);
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt, QString(c.prompt) + "\nلم تحسب خطة");
+            QCOMPARE(QApplication::focusWidget(), formtest::find(c.table, d));
+            // Mended: the stock row back to 12 m, the other rows taken away.
+            type_cell(d, "stocks", 0, 0, "12");
+            type_cell(d, "stocks", 0, 1, "");
+            while (stocks->rowCount() > 1) {
+                stocks->setCurrentCell(1, 0);
+                formtest::click(d->w("cmddelstock"));
+            }
+            auto* remnants = formtest::find<QTableWidget>("remnants", d);
+            while (remnants->rowCount() > 0) {
+                remnants->setCurrentCell(0, 0);
+                formtest::click(d->w("cmddelremnant"));
+            }
+        }
+        // No stock length at all.
+        stocks->setCurrentCell(0, 0);
+        formtest::click(d->w("cmddelstock"));
         {
             formtest::Messages messages;
             formtest::click(d->w("cmdplan"));
             QCOMPARE(messages.seen.size(), 1);
+            QCOMPARE(messages.seen[0].prompt,
+                     QString("لا طول للسيخ التجارى : اكتب طولاً فى جدول أطوال السيخ التجارى\nلم تحسب خطة"));
+        }
+        // A stock bar of 1 m is shorter than a lap of 200 × 16 mm: the
+        // engine's check says so, from the worker.
+        type_cell(d, "stocks", 0, 0, "1");
+        formtest::retype(d->w("txtlap"), "200");
+        {
+            formtest::Messages messages;
+            formtest::click(d->w("cmdplan"));
+            QTRY_COMPARE(messages.seen.size(), 1);
             QVERIFY(messages.seen[0].prompt.endsWith("\nلم تحسب خطة"));
             QVERIFY(messages.seen[0].prompt.size() > QString("\nلم تحسب خطة").size());
         }
@@ -540,13 +1058,16 @@ private slots:
             formtest::click(d->w("cmdimport"));
             formtest::Messages messages;
             formtest::click(d->w("cmdplan"));
-            QCOMPARE(messages.seen.size(), 1);
+            QTRY_COMPARE(messages.seen.size(), 1);
             const QStringList lines = messages.seen[0].prompt.split("\n");
             QCOMPARE(lines.size(), 12);
             QVERIFY(lines[10].startsWith("و "));
             QVERIFY(lines[10].endsWith(" غيرها"));
         }
-        formtest::click(d->w("cmdclear"));
+        {
+            formtest::Messages yes;
+            formtest::click(d->w("cmdclear"));
+        }
         {
             formtest::Messages messages;
             formtest::click(d->w("cmdplan"));

@@ -67,7 +67,8 @@ private slots:
         formtest::InTempDir dir;
         Vardel v;
         const QList<QAction*> menus = v.steel->menuBar()->actions();
-        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus.size(), 4);  // the project's menu comes last
+        QCOMPARE(menus[3]->menu()->objectName(), QString("mnuproject"));
         QCOMPARE(menus[2]->menu()->objectName(), QString("mnureports"));
         QCOMPARE(menus[2]->text(), QString("تقارير"));
         const QList<QAction*> items = menus[2]->menu()->actions();

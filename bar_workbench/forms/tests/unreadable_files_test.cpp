@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #ifndef _WIN32
@@ -111,7 +111,7 @@ private slots:
         Vardel v;
         CuttingListDialog* d = open_list(v);
         QVERIFY(d);
-        const int rows = formtest::find<QTableWidget>("pieces", d)->rowCount();
+        const int rows = formtest::find<QTableView>("pieces", d)->model()->rowCount();
         for (const bool fifo : {true, false}) {
             const QString name = fifo ? "fifo.csv" : "folder.csv";
             if (!make_no_file(dir.file(name), fifo)) continue;
@@ -121,7 +121,7 @@ private slots:
             vardel::cutting_list::set_open_chooser({});
             QCOMPARE(messages.seen.size(), 1);
             QCOMPARE(messages.seen[0].prompt, "تعذر فتح الملف " + name + " : ليس ملفاً عادياً\nلم يستورد شىء");
-            QCOMPARE(formtest::find<QTableWidget>("pieces", d)->rowCount(), rows);
+            QCOMPARE(formtest::find<QTableView>("pieces", d)->model()->rowCount(), rows);
         }
     }
 };

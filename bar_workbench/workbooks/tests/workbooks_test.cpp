@@ -89,17 +89,25 @@ TEST_P(Workbooks, CuttingListTotalsAndPiecesReadBack) {
         const cutting::DiameterPlan& d = plan.plan.diameters[i];
         const auto& row = totals.at(first + static_cast<long long>(i));
         EXPECT_EQ(row[3].number, d.bars);
-        // The mass is the product of the three cells beside it, and the engine's mass.
-        EXPECT_EQ(row[6].formula, "D" + std::to_string(first + i) + "*E" + std::to_string(first + i) + "*F" + std::to_string(first + i));
+        // The mass is the length bought × the unit weight beside it, and the engine's mass.
+        EXPECT_EQ(row[6].formula, "E" + std::to_string(first + i) + "*F" + std::to_string(first + i));
         EXPECT_NEAR(row[6].number, d.mass_kg, 0.0005);
-        EXPECT_NEAR(row[3].number * row[4].number * row[5].number, d.mass_kg, 0.0005);
+        EXPECT_NEAR(row[4].number * row[5].number, d.mass_kg, 0.0005);
         kg += d.mass_kg;
     }
     const auto& total = totals.at(first + static_cast<long long>(plan.plan.diameters.size()));
     EXPECT_NEAR(total[6].number, kg, 0.0005);
 
+    // Each order line bars × stock length × unit weight; their sum the engine's total.
     const Rows order = read_sheet(bytes, workbooks::Order);
-    const auto& order_total = order.at(first + static_cast<long long>(plan.plan.diameters.size()));
+    double lines = 0;
+    for (const auto& [n, row] : order)
+        if (n >= first && row[0].kind == xlsx_read::Cell::Number) {
+            EXPECT_NEAR(row[4].number, row[1].number * row[2].number * row[3].number, 0.0005) << n;
+            lines += row[4].number;
+        }
+    const auto& order_total = order.rbegin()->second;
+    EXPECT_NEAR(lines, kg, 0.0005);
     EXPECT_NEAR(order_total[4].number, kg, 0.0005);
     EXPECT_NEAR(order_total[5].number, kg / 1000, 0.0000005);
 
@@ -114,6 +122,34 @@ TEST_P(Workbooks, CuttingListTotalsAndPiecesReadBack) {
         EXPECT_EQ(again.schedule.pieces[i].count, pieces[i].count) << i;
         EXPECT_EQ(again.schedule.pieces[i].source, pieces[i].source) << i;
     }
+}
+
+TEST_P(Workbooks, OrderLinesForSeveralStockLengths) {
+    const std::vector<cutting::Piece> pieces = {{16, 5500, 9, "أ"}, {16, 8500, 5, "ب"}, {12, 2900, 30, "ج"}};
+    cutting::Settings settings;
+    settings.stocks = {{12000}, {9000}, {6000}};
+    const cutting::Result plan = cutting::plan(pieces, settings);
+    ASSERT_EQ(plan.error, "");
+    const xlsx::Workbook book = workbooks::cutting_list(plan.plan, pieces, settings);
+    const Rows order = read_sheet(bytes_of(book), workbooks::Order);
+    const long long first = book.sheets[workbooks::Order].first_row() + 1;
+    std::size_t lines = 0;
+    for (const cutting::DiameterPlan& d : plan.plan.diameters) lines += d.bought_by_stock.size();
+    EXPECT_EQ(order.size(), std::size_t(first) - 1 + lines);  // titles, heading, the lines, the total
+    double kg = 0, bars = 0;
+    for (const auto& [n, row] : order)
+        if (n >= first && row[0].kind == xlsx_read::Cell::Number) {
+            kg += row[4].number;
+            bars += row[1].number;
+        }
+    double want = 0;
+    long long want_bars = 0;
+    for (const cutting::DiameterPlan& d : plan.plan.diameters) {
+        want += d.mass_kg;
+        want_bars += d.bars;
+    }
+    EXPECT_NEAR(kg, want, 0.0005);
+    EXPECT_EQ(bars, want_bars);
 }
 
 TEST_P(Workbooks, SlabRecordsKeepTheirTexts) {

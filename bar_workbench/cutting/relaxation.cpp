@@ -1,0 +1,295 @@
+// The continuous relaxation over cutting patterns by column generation
+// (a revised simplex with a dense basis inverse), and the simpler bounds.
+#include "engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cutting::engine {
+
+long long ceil_bound(double lb) {
+    if (!(lb > 0)) return 0;
+    // Rounding noise of the simplex never lifts the bound past an integer.
+    // (The bound holds for any duals: only the sums in it round.)
+    return static_cast<long long>(std::ceil(lb - 1e-9 * std::max(1.0, lb)));
+}
+
+namespace {
+
+class Simplex {
+public:
+    Simplex(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe)
+        : p_(p), d_(d), pool_(pool.columns), known_(pool.known), stop_(stop), probe_(std::move(probe)) {
+        row_of_.assign(static_cast<std::size_t>(p.size()), -1);
+        for (int i = 0; i < p.size(); ++i)
+            if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
+        m_ = rows_.size();
+        std::set<std::vector<std::pair<int, long long>>> seen;
+        stop_.spend(static_cast<long long>(pool_.size()) * 40 + static_cast<long long>(m_) * 8);
+        for (const Column& c : pool_) {
+            auto e = project(c);
+            if (!e.empty() && seen.insert(e).second) local_.push_back(std::move(e));
+        }
+    }
+
+    Relaxation solve() {
+        Relaxation out;
+        if (m_ == 0) { out.optimal = true; return out; }
+        start();
+        const std::size_t limit = 60 * m_ + 2000;
+        std::vector<double> y(m_), u(m_);
+        duals(y);
+        for (std::size_t it = 0; it < limit; ++it) {
+            if (stop_.now()) break;
+            // Entering: the most valuable pattern (the rows are equations:
+            // any pattern less a piece is a pattern, so they give the
+            // optimum of the inequalities, without surplus pivots). Priced
+            // first at duals smoothed towards those of the best bound so
+            // far, which takes far fewer pivots; at the duals themselves
+            // when that finds nothing.
+            Col enter;
+            bool found = false;
+            for (int pass = centre_.empty() ? 1 : 0; pass < 2 && !found; ++pass) {
+                std::vector<double> yp(m_);
+                for (std::size_t r = 0; r < m_; ++r)
+                    yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
+                Priced pr = search_price(p_, rows_, yp, d_, 20000, stop_);
+                if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
+                    pr = price(p_, rows_, yp, d_, stop_);
+                double dual = 0;
+                for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
+                if (pr.upper > 0) {
+                    const double lb = dual / std::max(1.0, pr.upper);
+                    out.bound = std::max(out.bound, lb);
+                    if (lb > centre_bound_) { centre_bound_ = lb; centre_ = yp; }
+                }
+                if (!pr.column.empty()) {
+                    auto e = project(pr.column);
+                    if (value(e, y) > 1 + 1e-9) {
+                        if (known_.insert(pr.column).second) pool_.push_back(pr.column);
+                        enter.entries = e;
+                        local_.push_back(enter.entries);
+                        found = true;
+                        continue;
+                    }
+                }
+                if (pass == 1) out.optimal = pr.exact;  // else: nothing better found, optimality unknown
+            }
+            if (!found) break;
+            // The bound of a rest is settled once the value rounds up to it
+            // (the root goes on: its patterns are rounded).
+            {
+                double z = 0;
+                for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
+                if (!probe_ && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
+                    out.settled = true;
+                    break;
+                }
+            }
+            // Direction and ratio test.
+            // (A pattern has few lengths: B⁻¹a from its entries alone.)
+            for (std::size_t r = 0; r < m_; ++r) {
+                double s = 0;
+                const double* row = &inv_[r * m_];
+                for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
+                u[r] = s;
+            }
+            std::size_t leave = m_;
+            double theta = 0;
+            for (std::size_t r = 0; r < m_; ++r) {
+                if (u[r] <= 1e-9) continue;
+                const double t = std::max(0.0, xb_[r]) / u[r];
+                if (leave == m_ || t < theta - 1e-12) { leave = r; theta = t; }
+            }
+            if (leave == m_) break;  // unbounded: cannot happen with these costs
+            for (std::size_t r = 0; r < m_; ++r) xb_[r] -= theta * u[r];
+            xb_[leave] = theta;
+            // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
+            const double reduced = 1 - value(enter.entries, y);
+            pivot(leave, u);
+            stop_.spend(static_cast<long long>(m_ * m_ / 16 + m_));
+            basis_[leave] = enter;
+            const double* lr = &inv_[leave * m_];
+            for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];
+            if (++pivots_ % 200 == 0) {
+                reinvert();
+                duals(y);
+            }
+            if (probe_ && pivots_ % 32 == 0 && out.bound > 0 && probe_(patterns(), ceil_bound(out.bound))) {
+                out.settled = true;
+                break;
+            }
+        }
+        out.x = patterns();
+        return out;
+    }
+
+private:
+    std::vector<std::pair<Column, double>> patterns() const {
+        std::vector<std::pair<Column, double>> x;
+        for (std::size_t r = 0; r < m_; ++r) {
+            if (xb_[r] <= 1e-9) continue;
+            Column c;
+            for (const auto& [row, t] : basis_[r].entries) c.push_back({rows_[row], t});
+            x.push_back({c, xb_[r]});
+        }
+        return x;
+    }
+
+    struct Col {
+        std::vector<std::pair<int, long long>> entries;  // row, times
+    };
+
+    std::vector<std::pair<int, long long>> project(const Column& c) const {
+        std::vector<std::pair<int, long long>> e;
+        for (const auto& [i, t] : c) {
+            const int row = row_of_[static_cast<std::size_t>(i)];
+            if (row >= 0) e.push_back({row, std::min(t, d_[i])});
+        }
+        return e;
+    }
+    static double value(const std::vector<std::pair<int, long long>>& e, const std::vector<double>& y) {
+        double v = 0;
+        for (const auto& [r, t] : e) v += y[static_cast<std::size_t>(r)] * static_cast<double>(t);
+        return v;
+    }
+    void dense(const Col& c, std::vector<double>& a) const {
+        std::fill(a.begin(), a.end(), 0.0);
+        for (const auto& [r, t] : c.entries) a[static_cast<std::size_t>(r)] = static_cast<double>(t);
+    }
+
+    // The pattern of each length alone, as many as fit.
+    void start() {
+        basis_.assign(m_, Col{});
+        inv_.assign(m_ * m_, 0.0);
+        xb_.assign(m_, 0.0);
+        for (std::size_t r = 0; r < m_; ++r) {
+            const int i = rows_[r];
+            const long long t = std::min<long long>(d_[i], p_.capacity() / p_.weight(i));
+            basis_[r].entries = {{static_cast<int>(r), t}};
+            inv_[r * m_ + r] = 1.0 / static_cast<double>(t);
+            xb_[r] = static_cast<double>(d_[i]) / static_cast<double>(t);
+            Column c{{i, t}};
+            if (known_.insert(c).second) pool_.push_back(c);
+            local_.push_back(basis_[r].entries);
+        }
+    }
+    void duals(std::vector<double>& y) const {
+        std::fill(y.begin(), y.end(), 0.0);
+        for (std::size_t r = 0; r < m_; ++r) {  // every pattern costs one bar
+            const double* row = &inv_[r * m_];
+            for (std::size_t q = 0; q < m_; ++q) y[q] += row[q];
+        }
+    }
+    void pivot(std::size_t leave, const std::vector<double>& u) {
+        double* lr = &inv_[leave * m_];
+        const double piv = u[leave];
+        for (std::size_t q = 0; q < m_; ++q) lr[q] /= piv;
+        for (std::size_t r = 0; r < m_; ++r) {
+            if (r == leave || u[r] == 0) continue;
+            double* row = &inv_[r * m_];
+            const double f = u[r];
+            for (std::size_t q = 0; q < m_; ++q) row[q] -= f * lr[q];
+        }
+    }
+    // The inverse afresh from the basis (Gauss-Jordan, partial pivoting),
+    // against the drift of many updates; skipped when too large to be quick.
+    void reinvert() {
+        if (m_ > 700) return;
+        std::vector<double> b(m_ * m_, 0.0), inv(m_ * m_, 0.0);
+        std::vector<double> a(m_);
+        for (std::size_t col = 0; col < m_; ++col) {
+            dense(basis_[col], a);
+            for (std::size_t r = 0; r < m_; ++r) b[r * m_ + col] = a[r];
+        }
+        for (std::size_t r = 0; r < m_; ++r) inv[r * m_ + r] = 1;
+        for (std::size_t col = 0; col < m_; ++col) {
+            std::size_t best = col;
+            for (std::size_t r = col + 1; r < m_; ++r)
+                if (std::abs(b[r * m_ + col]) > std::abs(b[best * m_ + col])) best = r;
+            if (std::abs(b[best * m_ + col]) < 1e-12) return;  // keep the updated inverse
+            if (best != col)
+                for (std::size_t q = 0; q < m_; ++q) {
+                    std::swap(b[best * m_ + q], b[col * m_ + q]);
+                    std::swap(inv[best * m_ + q], inv[col * m_ + q]);
+                }
+            const double piv = b[col * m_ + col];
+            for (std::size_t q = 0; q < m_; ++q) { b[col * m_ + q] /= piv; inv[col * m_ + q] /= piv; }
+            for (std::size_t r = 0; r < m_; ++r) {
+                const double f = b[r * m_ + col];
+                if (r == col || f == 0) continue;
+                for (std::size_t q = 0; q < m_; ++q) {
+                    b[r * m_ + q] -= f * b[col * m_ + q];
+                    inv[r * m_ + q] -= f * inv[col * m_ + q];
+                }
+            }
+        }
+        inv_ = std::move(inv);
+        for (std::size_t r = 0; r < m_; ++r) {
+            double s = 0;
+            for (std::size_t q = 0; q < m_; ++q) s += inv_[r * m_ + q] * static_cast<double>(d_[rows_[q]]);
+            xb_[r] = std::max(0.0, s);
+        }
+    }
+
+    const Problem& p_;
+    const std::vector<long long>& d_;
+    std::vector<Column>& pool_;
+    std::set<Column>& known_;
+    const Stop& stop_;
+    Probe probe_;
+    std::vector<int> rows_;
+    std::vector<int> row_of_;  // by item; -1: no row
+    std::size_t m_ = 0;
+    std::vector<std::vector<std::pair<int, long long>>> local_;  // the pool on these rows
+    std::vector<Col> basis_;
+    std::vector<double> centre_;  // the duals of the best bound so far
+    double centre_bound_ = 0;
+    std::vector<double> inv_;  // basis inverse, row-major
+    std::vector<double> xb_;
+    std::size_t pivots_ = 0;
+};
+
+
+}  // namespace
+
+Relaxation relax(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe) {
+    Simplex lp(p, d, pool, stop, std::move(probe));
+    Relaxation r = lp.solve();
+    std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return r;
+}
+
+long long length_bound(const Problem& p, const Stop& stop) {
+    wide total = 0;
+    for (int i = 0; i < p.size(); ++i) total += static_cast<wide>(p.weight(i)) * p.demand[static_cast<std::size_t>(i)];
+    const wide cap = p.capacity();
+    long long bound = static_cast<long long>((total + cap - 1) / cap);
+    // Pieces over half a bar each need a bar of their own; those that leave
+    // less than k beside them take no piece of k or more (Martello and
+    // Toth's L2), for every such k: quick where the relaxation is slow.
+    if (p.size() > 4000) return bound;
+    stop.spend(static_cast<long long>(p.size()) * p.size() / 4);
+    for (int kk = 0; kk <= p.size(); ++kk) {
+        const mm k = kk < p.size() ? p.weight(kk) : 0;
+        if (2 * k > cap) continue;
+        wide n1 = 0, n2 = 0, w2 = 0, w3 = 0;
+        for (int i = 0; i < p.size(); ++i) {
+            const mm w = p.weight(i);
+            const long long n = p.demand[static_cast<std::size_t>(i)];
+            if (w > cap - k) n1 += n;
+            else if (2 * w > cap) { n2 += n; w2 += static_cast<wide>(w) * n; }
+            else if (w >= k) w3 += static_cast<wide>(w) * n;
+        }
+        const wide over = w3 - (n2 * cap - w2);
+        const wide l = n1 + n2 + (over > 0 ? (over + cap - 1) / cap : 0);
+        bound = std::max(bound, static_cast<long long>(l));
+    }
+    return bound;
+}
+
+// Each bar cut as full as the pieces still asked allow (a knapsack on the
+// lengths), repeated while the demands last: slower than FFD, but it finds
+// the exact fits FFD misses.
+
+}  // namespace cutting::engine

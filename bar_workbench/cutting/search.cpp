@@ -1,0 +1,449 @@
+// The fewest bars of one stock length: first-fit decreasing, the
+// relaxation rounded and repaired, and an exact search of what is left.
+#include "engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace cutting::engine {
+
+long long bars_of(const Packing& p) {
+    long long n = 0;
+    for (const auto& [c, k] : p) n += k;
+    return n;
+}
+
+
+// First-fit decreasing on demands: the bar FFD fills next takes, longest
+// first, as many of each length as fit; the same bar repeats until a demand
+// runs short, so a count of a billion costs no more than a count of one.
+// The next length that fits is found by halving among those still asked,
+// so a million distinct lengths cost no more than a few passes over them.
+Packing ffd(const Problem& p, std::vector<long long> d) {
+    Packing out;
+    const int m = p.size();
+    std::set<int> asked;
+    for (int i = 0; i < m; ++i)
+        if (d[i] > 0) asked.insert(asked.end(), i);
+    // The first index whose weight is at most `room` (weights fall).
+    auto first_fitting = [&](mm room) {
+        int lo = 0, hi = m;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (p.weight(mid) <= room) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    };
+    while (!asked.empty()) {
+        Column c;
+        mm room = p.capacity();
+        for (auto it = asked.lower_bound(first_fitting(room)); it != asked.end();
+             it = asked.lower_bound(std::max(*it + 1, first_fitting(room)))) {
+            const int i = *it;
+            const long long t = std::min<long long>(d[i], room / p.weight(i));
+            c.push_back({i, t});
+            room -= t * p.weight(i);
+        }
+        if (c.empty()) break;  // nothing fits a bar (never: check() refuses it)
+        long long k = d[c[0].first] / c[0].second;
+        for (const auto& [i, t] : c) k = std::min(k, d[i] / t);
+        for (const auto& [i, t] : c) {
+            d[i] -= k * t;
+            if (d[i] == 0) asked.erase(i);
+        }
+        out[c] += k;
+    }
+    return out;
+}
+
+// Cuts `k` bars of pattern `col`, never more pieces than are still asked:
+// a bar whose pieces run short is cut with fewer.
+void apply(const Column& col, long long k, std::vector<long long>& d, Packing& out) {
+    while (k > 0) {
+        Column c;
+        for (const auto& [i, t] : col)
+            if (d[i] > 0) c.push_back({i, std::min(t, d[i])});
+        if (c.empty()) return;
+        long long reps = k;
+        for (const auto& [i, t] : c) reps = std::min(reps, d[i] / t);
+        for (const auto& [i, t] : c) d[i] -= reps * t;
+        out[c] += reps;
+        k -= reps;
+    }
+}
+
+void merge(Packing& into, const Packing& from) {
+    for (const auto& [c, k] : from) into[c] += k;
+}
+
+Packing fullest_first(const Problem& p, std::vector<long long> d, const Stop& stop) {
+    Packing out;
+    for (;;) {
+        std::vector<int> rows;
+        std::vector<double> y;
+        for (int i = 0; i < p.size(); ++i)
+            if (d[i] > 0) {
+                rows.push_back(i);
+                y.push_back(static_cast<double>(p.weight(i)) / static_cast<double>(p.capacity()));
+            }
+        if (rows.empty()) break;
+        if (stop.now()) {
+            merge(out, ffd(p, d));
+            break;
+        }
+        const Priced pr = price(p, rows, y, d, stop);
+        if (pr.column.empty()) {
+            merge(out, ffd(p, d));
+            break;
+        }
+        long long k = d[pr.column[0].first] / pr.column[0].second;
+        for (const auto& [i, t] : pr.column) k = std::min(k, d[i] / t);
+        if (k <= 0) {
+            merge(out, ffd(p, d));
+            break;
+        }
+        for (const auto& [i, t] : pr.column) d[i] -= k * t;
+        out[pr.column] += k;
+    }
+    return out;
+}
+
+// The pieces left packed into at most `bars` bars by a search bar by bar:
+// the bar of the longest piece left, completed in every way that wastes no
+// more than the slack of `bars` bars allows, fullest first; within a budget
+// of steps. Empty when none was found.
+std::optional<Packing> exact_rest(const Problem& p, std::vector<long long> d, long long bars, const Stop& stop) {
+    const int m = p.size();
+    wide total = 0;
+    long long pieces = 0;
+    for (int i = 0; i < m; ++i) { total += static_cast<wide>(p.weight(i)) * d[i]; pieces += d[i]; }
+    if (pieces == 0) return Packing{};
+    if (bars <= 0 || pieces > 400) return std::nullopt;
+    const wide slack0 = static_cast<wide>(bars) * p.capacity() - total;
+    if (slack0 < 0) return std::nullopt;
+    long long steps = 0, scanned = 0;
+    const long long budget = std::min<long long>(300000, std::max<long long>(0, stop.left()));
+    std::vector<Column> chosen;
+    Column bar;
+    std::function<bool(long long, wide)> next_bar;
+    // Completes `bar` with pieces of item j or after, `room` left in it:
+    // one more piece, the longest first, else the bar closed (one level per
+    // piece: the depth is at most the pieces left).
+    std::function<bool(int, mm, long long, wide)> complete = [&](int j, mm room, long long left, wide slack) -> bool {
+        if (++steps > budget || ((steps & 1023) == 0 && stop.now())) { steps = budget + 1; return false; }
+        for (int k = j; k < m; ++k) {
+            ++scanned;
+            if (d[k] == 0 || p.weight(k) > room) continue;
+            --d[k];
+            if (!bar.empty() && bar.back().first == k) ++bar.back().second;
+            else bar.push_back({k, 1});
+            const bool ok = complete(k, room - p.weight(k), left, slack);
+            if (bar.back().second > 1) --bar.back().second;
+            else bar.pop_back();
+            ++d[k];
+            if (ok) return true;
+            if (steps > budget) return false;
+        }
+        if (room > slack) return false;
+        chosen.push_back(bar);
+        if (next_bar(left - 1, slack - room)) return true;
+        chosen.pop_back();
+        return false;
+    };
+    next_bar = [&](long long left, wide slack) -> bool {
+        int i = 0;
+        while (i < m && d[i] == 0) ++i;
+        if (i == m) return true;
+        if (left <= 0) return false;
+        Column saved = bar;
+        bar.clear();
+        --d[i];
+        bar.push_back({i, 1});
+        // More of the same length join it in complete(), from i on.
+        const bool ok = complete(i, p.capacity() - p.weight(i), left, slack);
+        ++d[i];
+        bar = saved;
+        return ok;
+    };
+    const bool found = next_bar(bars, slack0);
+    stop.spend(steps * 2 + scanned / 4);
+    if (!found) return std::nullopt;
+    Packing out;
+    for (const Column& c : chosen) {
+        std::map<int, long long> t;
+        for (const auto& [i, k] : c) t[i] += k;
+        out[Column(t.begin(), t.end())] += 1;
+    }
+    return out;
+}
+
+namespace {
+
+mm offcut_of(const Problem& p, const Column& c) {
+    mm used = 0;
+    long long cuts = 0;
+    for (const auto& [i, t] : c) { used += p.length[static_cast<std::size_t>(i)] * t; cuts += t; }
+    return std::max<mm>(0, p.stock - used - static_cast<mm>(cuts) * p.kerf);
+}
+
+mm scrap_of(const Problem& p, const Packing& packing, mm keep) {
+    mm s = 0;
+    for (const auto& [c, k] : packing) {
+        const mm o = offcut_of(p, c);
+        if (o < keep) s += o * k;
+    }
+    return s;
+}
+
+}  // namespace
+
+Packing less_scrap(const Problem& p, const Packing& packing, mm keep, const Stop& stop) {
+    // The bars whose offcuts are scrap, cut again fullest first: their
+    // short offcuts gather into fewer, longer ones.
+    std::vector<long long> d(p.length.size(), 0);
+    Packing rest, scrappy;
+    long long bars = 0;
+    for (const auto& [c, k] : packing) {
+        const mm o = offcut_of(p, c);
+        if (o > 0 && o < keep) {
+            for (const auto& [i, t] : c) d[static_cast<std::size_t>(i)] += t * k;
+            scrappy[c] += k;
+            bars += k;
+        } else {
+            rest[c] += k;
+        }
+    }
+    if (bars < 2 || stop.now()) return packing;
+    const Packing again = fullest_first(p, d, stop);
+    if (bars_of(again) > bars || scrap_of(p, again, keep) >= scrap_of(p, scrappy, keep)) return packing;
+    merge(rest, again);
+    return rest;
+}
+
+namespace {
+
+// The search from one node of the dive: the pieces still asked `d`, the bars
+// fixed so far and the relaxation of the rest.
+class Dive {
+public:
+    Dive(const Problem& p, const Stop& stop, Pool& pool, Solved& out) : p_(p), stop_(stop), pool_(pool), out_(out) {
+        best_ = bars_of(out.packing);
+    }
+    long long best() const { return best_; }
+    bool done() const { return best_ <= out_.bound; }
+    // Only patterns that waste no more than a plan meeting the bound can
+    // (every bar full where the bound is the total length).
+    bool tight = false;
+
+    // Down the most promising child first; up to `detours` times another.
+    bool down(const std::vector<long long>& d, const Packing& fixed, const Relaxation& r, int detours, int depth) {
+        if (done()) return true;
+        if (stop_.now()) return false;
+        const long long fixed_bars = bars_of(fixed);
+        finish(d, fixed, r);
+        if (done()) return true;
+        bool left = false;
+        for (long long v : d) left = left || v > 0;
+        if (!left || fixed_bars + 1 >= best_ || r.x.empty()) return false;
+        // What the bars left to meet the bound may still waste.
+        wide slack = static_cast<wide>(out_.bound - fixed_bars) * p_.capacity();
+        for (int i = 0; i < p_.size(); ++i) slack -= static_cast<wide>(p_.weight(i)) * d[static_cast<std::size_t>(i)];
+        if (tight && slack < 0) return false;
+        auto fits = [&](const Column& c) {
+            if (!tight) return true;
+            mm w = 0;
+            for (const auto& [i, t] : c) w += p_.weight(i) * std::min(t, d[static_cast<std::size_t>(i)]);
+            return p_.capacity() - w <= slack;
+        };
+        // Every pattern of the relaxation rounded down at once, while that
+        // keeps the bound.
+        {
+            std::vector<long long> d2 = d;
+            Packing f2 = fixed;
+            bool any = false;
+            for (const auto& [c, x] : r.x) {
+                const long long k = static_cast<long long>(std::floor(x + 1e-9));
+                if (k <= 0 || !fits(c)) continue;
+                apply(c, k, d2, f2);
+                any = true;
+            }
+            if (any) {
+                const Relaxation r2 = relax(p_, d2, pool_, stop_);
+                if (bars_of(f2) + ceil_bound(r2.bound) <= out_.bound) {
+                    if (down(d2, f2, r2, detours, depth + 1)) return true;
+                    if (detours <= 0 || stop_.now()) return false;
+                    --detours;
+                }
+            }
+        }
+        // One bar of one of the largest patterns: the children by the bars
+        // their rest still needs.
+        struct Child { std::vector<long long> d; Packing fixed; Relaxation r; long long need; };
+        std::vector<Child> children;
+        std::size_t tried = 0;
+        for (std::size_t k = 0; k < r.x.size() && tried < 6 && !stop_.now(); ++k) {
+            if (!fits(r.x[k].first)) continue;
+            ++tried;
+            Child ch{d, fixed, {}, 0};
+            apply(r.x[k].first, 1, ch.d, ch.fixed);
+            ch.r = relax(p_, ch.d, pool_, stop_);
+            ch.need = fixed_bars + 1 + ceil_bound(ch.r.bound);
+            if (ch.need >= best_) continue;
+            children.push_back(std::move(ch));
+            if (children.back().need <= out_.bound && detours == 0) break;
+        }
+        std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.need < b.need; });
+        for (std::size_t k = 0; k < children.size(); ++k) {
+            if (k > 0) {
+                if (detours <= 0 || stop_.now() || children[k].need >= best_) return false;
+                --detours;
+            }
+            if (down(children[k].d, children[k].fixed, children[k].r, detours, depth + 1)) return true;
+        }
+        return false;
+    }
+
+private:
+    // The rest planned directly: first-fit decreasing, fullest bar first
+    // and, when that may still save a bar, an exact search.
+    void finish(const std::vector<long long>& d, const Packing& fixed, const Relaxation& r) {
+        const long long fixed_bars = bars_of(fixed);
+        Packing rest = ffd(p_, d);
+        if (bars_of(rest) > 1 && bars_of(rest) <= 400 && fixed_bars + bars_of(rest) < best_) {
+            Packing full = fullest_first(p_, d, stop_);
+            if (bars_of(full) < bars_of(rest)) rest = std::move(full);
+        }
+        const long long room = std::min(bars_of(rest), best_ - fixed_bars) - 1;
+        if (fixed_bars + bars_of(rest) > out_.bound && std::max<long long>(1, ceil_bound(r.bound)) <= room)
+            if (auto exact = exact_rest(p_, d, room, stop_)) rest = std::move(*exact);
+        if (fixed_bars + bars_of(rest) < best_) {
+            best_ = fixed_bars + bars_of(rest);
+            out_.packing = fixed;
+            merge(out_.packing, rest);
+        }
+    }
+
+    const Problem& p_;
+    const Stop& stop_;
+    Pool& pool_;
+    Solved& out_;
+    long long best_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+constexpr int many_lengths = 3000;
+
+mm used_of(const Problem& p, const Column& c) {
+    mm w = 0;
+    for (const auto& [i, t] : c) w += p.weight(i) * t;
+    return w;
+}
+
+}  // namespace
+
+// The pieces of the emptiest bars planned again as a problem of their own
+// (a few hundred pieces: its relaxation is quick where the whole one is
+// not), more bars each time, while the work lasts.
+Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop) {
+    for (long long take = 8; bars_of(packing) > bound && !stop.now(); take *= 2) {
+        std::vector<std::pair<mm, Column>> by_use;
+        for (const auto& [c, k] : packing) by_use.push_back({used_of(p, c), c});
+        std::sort(by_use.begin(), by_use.end());
+        std::vector<long long> d(p.length.size(), 0);
+        Packing keep = packing, taken;
+        long long bars = 0;
+        for (const auto& [w, c] : by_use) {
+            if (bars >= take) break;
+            const long long k = std::min(keep[c], take - bars);
+            for (const auto& [i, t] : c) d[static_cast<std::size_t>(i)] += t * k;
+            if ((keep[c] -= k) == 0) keep.erase(c);
+            taken[c] += k;
+            bars += k;
+        }
+        if (bars < take && bars == bars_of(packing) && take > 8) break;  // all taken already
+        Problem sub;
+        sub.stock = p.stock;
+        sub.kerf = p.kerf;
+        std::vector<int> index;
+        for (int i = 0; i < p.size(); ++i)
+            if (d[static_cast<std::size_t>(i)] > 0) {
+                index.push_back(i);
+                sub.length.push_back(p.length[static_cast<std::size_t>(i)]);
+                sub.demand.push_back(d[static_cast<std::size_t>(i)]);
+            }
+        if (sub.size() > 3000) break;
+        const Stop part = stop.part(stop.left() / 2);
+        const Solved s = solve(sub, true, part, {});
+        stop.take(part);
+        if (bars_of(s.packing) < bars) {
+            for (const auto& [c, k] : s.packing) {
+                Column back;
+                for (const auto& [i, t] : c) back.push_back({index[static_cast<std::size_t>(i)], t});
+                keep[back] += k;
+            }
+            packing = std::move(keep);
+        }
+        if (bars >= bars_of(packing)) break;
+    }
+    return packing;
+}
+
+// FFD first; then the relaxation, rounded down now and then on the way;
+// then a dive from it (its patterns rounded down, or one bar of one of its
+// largest patterns, the rest planned directly at every node), with more
+// detours from the most promising path each time round, until a plan meets
+// the bound or the work is spent.
+Solved solve(const Problem& p, bool search, const Stop& stop, const std::function<void(double)>& progress) {
+    Solved out;
+    out.packing = ffd(p, p.demand);
+    out.bound = length_bound(p, stop);
+    long long best = bars_of(out.packing);
+    if (!search || best <= out.bound) return out;
+    // Over 3 000 lengths of one diameter the dense basis inverse would take
+    // more memory than the plan is worth: the emptiest bars again only.
+    if (p.size() > many_lengths) {
+        out.packing = again_emptiest(p, out.packing, out.bound, stop);
+        out.cancelled = stop.cancelled();
+        return out;
+    }
+
+    Pool pool;
+    auto probe = [&](const std::vector<std::pair<Column, double>>& x, long long bound) {
+        std::vector<long long> d2 = p.demand;
+        Packing f2;
+        for (const auto& [c, v] : x) {
+            const long long k = static_cast<long long>(std::floor(v + 1e-9));
+            if (k > 0) apply(c, k, d2, f2);
+        }
+        merge(f2, ffd(p, d2));
+        if (bars_of(f2) < best) {
+            best = bars_of(f2);
+            out.packing = std::move(f2);
+        }
+        return best <= std::max(out.bound, bound);
+    };
+    // Three quarters of the work for the relaxation and the dive, the rest
+    // for the emptiest bars, planned again on their own.
+    const Stop main = stop.part(stop.left() / 4 * 3);
+    const Relaxation root = relax(p, p.demand, pool, main, probe);
+    out.bound = std::max(out.bound, ceil_bound(root.bound));
+    if (progress) progress(0.5);
+    Dive dive(p, main, pool, out);
+    // Straight down with only the patterns a plan meeting the bound may
+    // use, then with any; then more detours each time.
+    for (int pass = 0; !dive.done() && !main.now() && pass < 64; ++pass) {
+        dive.tight = pass != 1;
+        dive.down(p.demand, {}, root, pass < 2 ? 0 : pass - 1, 0);
+    }
+    stop.take(main);
+    if (!dive.done()) out.packing = again_emptiest(p, out.packing, out.bound, stop);
+    out.cancelled = stop.cancelled();
+    return out;
+}
+
+}  // namespace cutting::engine

@@ -34,32 +34,54 @@ namespace workbook_import {
 void set_sheet_chooser(SheetChooser chooser) { sheet_chooser = std::move(chooser); }
 }  // namespace workbook_import
 
+namespace {
+
+// The sheet to read: the only one, or the one picked; nothing when the
+// workbook does not open (the user told) or the pick was cancelled.
+std::optional<std::size_t> pick_sheet(QWidget* parent, std::string_view view, const QString& name, const QString& title) {
+    xlsx_read::Workbook book(view);
+    if (!book.ok()) {
+        formkit::warn(parent, "الملف " + name + " : " + u(book.why()) + "\nلم يستورد شىء", title);
+        return std::nullopt;
+    }
+    if (book.sheets().size() <= 1) return 0;
+    QStringList names;
+    for (const xlsx_read::SheetInfo& s : book.sheets()) names << u(s.name);
+    const int chosen = choose_sheet(parent, names);
+    if (chosen < 0 || chosen >= names.size()) return std::nullopt;
+    return static_cast<std::size_t>(chosen);
+}
+
+std::string_view view_of(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+}  // namespace
+
 std::optional<cutting::Schedule> read_schedule_bytes(QWidget* parent, const QByteArray& bytes, const QString& name,
                                                      const QString& title) {
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string_view view = view_of(bytes);
     if (!xlsx_read::looks_like_zip(view)) return cutting::read_schedule(view);
-    std::size_t sheet = 0;
-    {
-        // The sheets' names first; a workbook that does not open is said once.
-        xlsx_read::Workbook book(view);
-        if (!book.ok()) {
-            formkit::warn(parent, "الملف " + name + " : " + u(book.why()) + "\nلم يستورد شىء", title);
-            return std::nullopt;
-        }
-        if (book.sheets().size() > 1) {
-            QStringList names;
-            for (const xlsx_read::SheetInfo& s : book.sheets()) names << u(s.name);
-            const int chosen = choose_sheet(parent, names);
-            if (chosen < 0 || chosen >= names.size()) return std::nullopt;
-            sheet = static_cast<std::size_t>(chosen);
-        }
-    }
-    xlsx_read::WorkbookSchedule w = xlsx_read::read_workbook_schedule(view, sheet);
+    const std::optional<std::size_t> sheet = pick_sheet(parent, view, name, title);
+    if (!sheet) return std::nullopt;
+    xlsx_read::WorkbookSchedule w = xlsx_read::read_workbook_schedule(view, *sheet);
     if (!w.why.empty()) {
         formkit::warn(parent, "الملف " + name + " : " + u(w.why) + "\nلم يستورد شىء", title);
         return std::nullopt;
     }
     return std::move(w.schedule);
+}
+
+std::optional<cutting::ReadSchedule> read_schedule_rows_bytes(QWidget* parent, const QByteArray& bytes,
+                                                              const QString& name, const QString& title) {
+    const std::string_view view = view_of(bytes);
+    if (!xlsx_read::looks_like_zip(view)) return cutting::read_schedule_rows(view);
+    const std::optional<std::size_t> sheet = pick_sheet(parent, view, name, title);
+    if (!sheet) return std::nullopt;
+    xlsx_read::WorkbookRows w = xlsx_read::read_workbook_rows(view, *sheet);
+    if (!w.why.empty()) {
+        formkit::warn(parent, "الملف " + name + " : " + u(w.why) + "\nلم يستورد شىء", title);
+        return std::nullopt;
+    }
+    return std::move(w.rows);
 }
 
 }  // namespace vardel

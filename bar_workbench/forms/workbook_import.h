@@ -25,6 +25,10 @@ extern const QString schedule_filter;
 std::optional<cutting::Schedule> read_schedule_bytes(QWidget* parent, const QByteArray& bytes, const QString& name,
                                                      const QString& title);
 
+// The same as rows (floor, member, mark, shape, dimensions), for the takeoff's import.
+std::optional<cutting::ReadSchedule> read_schedule_rows_bytes(QWidget* parent, const QByteArray& bytes,
+                                                              const QString& name, const QString& title);
+
 namespace workbook_import {
 // Tests answer the sheet picker: the sheets' names in, the index chosen out (-1: cancelled).
 using SheetChooser = std::function<int(QWidget* parent, const QStringList& sheets)>;

@@ -77,6 +77,19 @@ private slots:
         QVERIFY(messages.seen.isEmpty());
     }
 
+    // The takeoff's import gets the rows themselves, from the sheet picked.
+    void rowsForTheTakeoff() {
+        vardel::workbook_import::set_sheet_chooser([](QWidget*, const QStringList&) { return static_cast<int>(workbooks::Pieces); });
+        const auto rows = vardel::read_schedule_rows_bytes(nullptr, cutting_book(), "b.xlsx", "t");
+        QVERIFY(rows);
+        QCOMPARE(rows->rows.size(), pieces.size());
+        QCOMPARE(rows->rows[1].mark, std::string("ك2"));
+        QCOMPARE(rows->rows[1].length, cutting::mm(13500));
+        const auto text = vardel::read_schedule_rows_bytes(nullptr, "القطر,الطول,العدد\n12,4.35,10\n", "x.csv", "t");
+        QVERIFY(text);
+        QCOMPARE(text->rows.size(), std::size_t(1));
+    }
+
     void damagedWorkbookIsSaid() {
         formtest::Messages messages;
         QByteArray bytes = cutting_book();

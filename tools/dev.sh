@@ -6,6 +6,9 @@
 #   bash tools/dev.sh package                      build the .deb, check it with lintian,
 #                                                  print its path as the last line
 #   bash tools/dev.sh bench [PAIRS]                build and print the performance table
+#   bash tools/dev.sh sanitize                     build everything with AddressSanitizer
+#                                                  and UndefinedBehaviorSanitizer in
+#                                                  build-sanitize/ and run every test
 #   bash tools/dev.sh windows                      cross-build for Windows, test under
 #                                                  Wine, build and check the installer
 # Installs only what is missing and rebuilds only what changed. JOBS=N limits
@@ -26,7 +29,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
 test_packages=(locales-all strace desktop-file-utils appstream poppler-utils)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)
-windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick python3
                   dpkg-dev file googletest qt6-base-dev-tools xdotool xclip libz-mingw-w64-dev)
 
 install_missing() {
@@ -89,6 +92,23 @@ package)
     lintian --fail-on error "${debs[0]}"
     echo "${debs[0]}"
     ;;
+sanitize)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    sbuild="$top/build-sanitize"
+    # Any finding stops the program, so the test that met it fails.
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    # A build made with other flags starts afresh.
+    grep -qxF "CMAKE_CXX_FLAGS:STRING=$flags" "$sbuild/CMakeCache.txt" 2>/dev/null || rm -rf "$sbuild"
+    [ -f "$sbuild/build.ninja" ] ||
+        cmake -S "$top" -B "$sbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+              -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+              -DCMAKE_MODULE_LINKER_FLAGS="$flags"
+    cmake --build "$sbuild" --parallel "$jobs"
+    ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    LSAN_OPTIONS="suppressions=$top/tools/sanitize/lsan.supp:print_suppressions=0" \
+        ctest --test-dir "$sbuild" --output-on-failure --parallel "$jobs"
+    ;;
 bench)
     install_missing "${packages[@]}" "${bench_packages[@]}"
     build_all
@@ -119,7 +139,7 @@ windows)
     echo "$installer"
     ;;
 *)
-    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 package | $0 bench [PAIRS] | $0 windows" >&2
+    echo "usage: $0 run Kestrum|Vardel | $0 test | $0 package | $0 sanitize | $0 bench [PAIRS] | $0 windows" >&2
     exit 2
     ;;
 esac

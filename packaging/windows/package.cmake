@@ -6,13 +6,22 @@
 # in bin/.
 
 set(windows_dir ${CMAKE_BINARY_DIR}/windows)
-foreach(program IN ITEMS Kestrum Vardel)
+set(version "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+# The version resource of each program (Explorer's Details tab); the two
+# windowed programs also carry their icon.
+foreach(program IN ITEMS Kestrum Vardel vardel-cut)
   string(TOLOWER ${program} icon)
   set(rc ${windows_dir}/${icon}.rc)
   set(ico ${ICON_BUILD_DIR}/${icon}.ico)
-  set(version "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+  if(program STREQUAL "vardel-cut")
+    set(icon_line "")
+    set(description "vardel-cut, the cutting plan of a bar schedule")
+  else()
+    set(icon_line "IDI_ICON1 ICON \"${ico}\"")
+    set(description "${program}")
+  endif()
   file(CONFIGURE OUTPUT ${rc} CONTENT [[
-IDI_ICON1 ICON "@ico@"
+@icon_line@
 1 VERSIONINFO
 FILEVERSION @version@
 PRODUCTVERSION @version@
@@ -21,7 +30,8 @@ BEGIN
   BEGIN
     BLOCK "040904B0"
     BEGIN
-      VALUE "FileDescription", "@program@"
+      VALUE "CompanyName", "@CPACK_PACKAGE_VENDOR@"
+      VALUE "FileDescription", "@description@"
       VALUE "ProductName", "Kestrum and Vardel"
       VALUE "FileVersion", "@PROJECT_VERSION@"
       VALUE "ProductVersion", "@PROJECT_VERSION@"
@@ -35,8 +45,10 @@ BEGIN
 END
 ]] @ONLY)
   target_sources(${program} PRIVATE ${rc})
-  set_source_files_properties(${rc} TARGET_DIRECTORY ${program} PROPERTIES OBJECT_DEPENDS ${ico})
-  add_dependencies(${program} icon_${icon})
+  if(icon_line)
+    set_source_files_properties(${rc} TARGET_DIRECTORY ${program} PROPERTIES OBJECT_DEPENDS ${ico})
+    add_dependencies(${program} icon_${icon})
+  endif()
 endforeach()
 
 # Qt finds its plugins beside the program.
@@ -107,3 +119,48 @@ set(CPACK_NSIS_MUI_ICON ${ICON_BUILD_DIR}/kestrum.ico)
 set(CPACK_NSIS_MUI_UNIICON ${ICON_BUILD_DIR}/kestrum.ico)
 # Our own NSIS.template.in (per-user or per-machine, Arabic and English).
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+
+# NSIS's Arabic texts say "install" three ways (تنصيب, تركيب and, for the
+# wizard, إعداد), and ours say تثبيت: the installer loads copies of them that
+# use تثبيت throughout.
+set(arabic_dir ${windows_dir}/nsis-arabic)
+find_program(MAKENSIS makensis REQUIRED)
+set(NSIS_LANGUAGE_FILES "/usr/share/nsis/Contrib/Language files" CACHE PATH "NSIS's language files (Debian: nsis)")
+foreach(file Arabic.nlf Arabic.nsh)
+  file(READ "${NSIS_LANGUAGE_FILES}/${file}" text)
+  foreach(pair "مرشد إعداد=مرشد تثبيت" "مرشد الإعداد=مرشد التثبيت" "المنصّب=برنامج التثبيت"
+               "منصب تالف=برنامج التثبيت تالف" "تنصيب=تثبيت" "تركيب=تثبيت")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    string(REPLACE "${from}" "${to}" text "${text}")
+  endforeach()
+  if(text MATCHES "تنصيب|تركيب|إعداد|منصب|المنصّب")
+    message(FATAL_ERROR "${NSIS_LANGUAGE_FILES}/${file} says install another way still")
+  endif()
+  file(WRITE ${arabic_dir}/${file} "${text}")
+endforeach()
+file(READ ${CMAKE_CURRENT_LIST_DIR}/NSIS.template.in text)
+if(text MATCHES "تنصيب|تركيب|إعداد|منصب")
+  message(FATAL_ERROR "NSIS.template.in says install in Arabic another way than تثبيت")
+endif()
+set(CPACK_NSIS_KV_ARABIC_DIR ${arabic_dir})
+set(CPACK_NSIS_KV_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(CPACK_NSIS_KV_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+
+# Uninstall.exe, the front of the uninstaller (uninstall-front.nsi.in), and
+# the name of the uninstaller proper beside it.
+set(CPACK_NSIS_KV_UNINSTALLER "uninstall-files.exe")
+set(front ${windows_dir}/Uninstall.exe)
+set(icon ${ICON_BUILD_DIR}/kestrum.ico)
+set(running_nsh ${CMAKE_CURRENT_LIST_DIR}/running.nsh)
+set(version4 ${CPACK_NSIS_KV_VERSION4})
+set(uninstaller ${CPACK_NSIS_KV_UNINSTALLER})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall-front.nsi.in ${windows_dir}/uninstall-front.nsi @ONLY)
+add_custom_command(OUTPUT ${front}
+  COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 ${windows_dir}/uninstall-front.nsi
+  DEPENDS ${windows_dir}/uninstall-front.nsi ${running_nsh} ${icon}
+  COMMENT "Building the uninstaller's front (Uninstall.exe)" VERBATIM)
+add_custom_target(uninstall_front ALL DEPENDS ${front})
+add_dependencies(uninstall_front icon_kestrum)
+set(CPACK_NSIS_KV_UNINSTALL_FRONT ${front})

@@ -75,6 +75,11 @@ MainWindow::MainWindow(QWidget* parent)
     resize(formkit::px(7170), formkit::px(4845));
 }
 
+// The workspace outlives this window's own part: QWidget's destructor hides
+// and deletes it, and the child in front going away tells of a new active
+// child. Its signals must no longer reach a window that is half gone.
+MainWindow::~MainWindow() { disconnect(area_, nullptr, this, nullptr); }
+
 void MainWindow::make_menus() {
     auto menu = [this](const char* name, const char* caption, bool enabled) {
         QMenu* m = menuBar()->addMenu(u(caption));

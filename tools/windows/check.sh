@@ -2,6 +2,9 @@
 # Checks the Windows installer under Wine, as an Arabic Windows, in a fresh
 # Wine prefix with a display of its own:
 #   check.sh Installer.exe WORKDIR
+# - the installer declares itself DPI-aware; it, the uninstaller's front and
+#   the three programs carry version resources (product, company, version,
+#   description);
 # - a silent install for all users (the default of an administrator): every
 #   DLL that an installed exe or DLL imports is shipped or part of Windows;
 #   the uninstall entry carries the installed size;
@@ -14,7 +17,8 @@
 #   both (and of Kestrum's slab form, the other display face) go to
 #   WORKDIR/shots;
 # - while a program runs, the installer and the uninstaller, run silently,
-#   fail and leave the installed folder as it was; closed, they succeed;
+#   exit with code 2 and leave the installed folder as it was; closed, they
+#   succeed;
 # - an install for the current user removes the one for all users first, and
 #   the reverse, keeping the user's settings; a silent uninstall removes the
 #   programs, their entries and the settings, and leaves the records;
@@ -23,6 +27,10 @@ set -euo pipefail
 
 installer=$(realpath "$1")
 work=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The version the installer's name gives (kestrum-vardel-1.0-win64.exe).
+version=$(basename "$installer" | sed -n 's/^.*-\([0-9][0-9.]*\)-win64\.exe$/\1/p')
+[ -n "$version" ] || { echo "no version in the installer's name $installer" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work/home" "$work/shots"
 work=$(realpath "$work")
@@ -110,6 +118,24 @@ check_imports() {
     [ "$missing" -eq 0 ] || fail "DLLs are missing"
 }
 
+# The strings of the version resource of $1, one Key=Value a line.
+version_info() { wrestool -x --raw --type=16 "$1" 2>/dev/null | python3 "$here/version-info.py"; }
+
+# $1 carries a version resource naming the product, its maker, its version
+# and what it is ($2, the description, or any when empty).
+check_version() {
+    local file=$1 description=$2 info name
+    name=$(basename "$file")
+    info=$(version_info "$file") || fail "$name has no version resource"
+    for line in "ProductName=Kestrum and Vardel" "CompanyName=The Kestrum and Vardel developers" \
+                "FileVersion=$version" "ProductVersion=$version" "FileVersion#=$version.0.0"; do
+        grep -qxF "$line" <<<"$info" || fail "the version resource of $name lacks $line: $info"
+    done
+    grep -q '^FileDescription=.' <<<"$info" || fail "the version resource of $name has no FileDescription"
+    [ -z "$description" ] || grep -qxF "FileDescription=$description" <<<"$info" ||
+        fail "the version resource of $name does not describe it as $description: $info"
+}
+
 # The X window whose title contains $1, or nothing.
 window_titled() {
     { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -1
@@ -187,18 +213,6 @@ close_program() {
 # Every file and folder under $1 with its size and time.
 folder_state() { find "$1" -printf '%P %s %T@ %C@\n' | sort; }
 
-# Runs the uninstaller in the folder $1 (scope $2) in place, as the installer
-# does, so that wine waits for it and returns its exit code. wine would quote
-# an argument with blanks, which _?= does not take: a batch file passes the
-# line as written.
-uninstall_in_place() {
-    local dir
-    dir=$(winepath -w "$1")
-    printf '@"%s\\Uninstall.exe" /S /%s _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$dir" "$2" "$dir" \
-        >"$drive/uninstall-in-place.bat"
-    wine cmd /c 'C:\uninstall-in-place.bat'
-}
-
 # An installer or uninstaller may still be at work when wine returns (the
 # uninstaller runs a copy of itself): wait up to a minute for a condition.
 wait_for() {
@@ -220,6 +234,12 @@ kestrum_entry="حساب نسبة حديد التسليح - Kestrum.lnk"
 vardel_entry="الأطوال والأوزان - Vardel.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KestrumVardel'
 
+# ---- the installer itself ----
+check_version "$installer" "Kestrum and Vardel $version installer"
+wrestool -x --raw --type=24 "$installer" | grep -Eq '<dpiAware[^>]*>true</dpiAware>' ||
+    fail "the installer's manifest does not declare it DPI-aware"
+step "the installer carries a version resource and is DPI-aware"
+
 # ---- for all users ----
 step "silent install for all users"
 wine "$installer" /S
@@ -239,6 +259,9 @@ for program in Kestrum Vardel; do
 done
 check_imports "$programs"
 step "every import is shipped or part of Windows"
+for program in Kestrum Vardel vardel-cut; do check_version "$programs/bin/$program.exe" ""; done
+check_version "$programs/Uninstall.exe" "Kestrum and Vardel $version uninstaller"
+step "the programs and the uninstaller carry version resources"
 
 # The installed size, in KiB, within a tenth of what is there.
 size=$({ wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null || true; } |
@@ -335,7 +358,7 @@ unchanged() {
 for scope in AllUsers CurrentUser; do
     rc=0
     wine "$installer" /S /$scope || rc=$?
-    [ "$rc" -ne 0 ] || fail "a silent install for $scope went ahead while both programs ran"
+    [ "$rc" -eq 2 ] || fail "a silent install for $scope exited with $rc, not 2, while both programs ran"
     unchanged "a refused install"
     [ ! -e "$user_dir/AppData/Local/Programs/Kestrum and Vardel" ] || fail "a refused install wrote a per-user copy"
 done
@@ -343,11 +366,12 @@ step "with both programs running, a silent install stops (exit code $rc) and cha
 close_program Kestrum.exe
 for attempt in install uninstall; do
     rc=0
-    if [ $attempt = install ]; then wine "$installer" /S || rc=$?; else uninstall_in_place "$programs" AllUsers || rc=$?; fi
-    [ "$rc" -ne 0 ] || fail "a silent $attempt went ahead while Vardel ran"
+    # The uninstall as the list of installed programs runs it silently.
+    if [ $attempt = install ]; then wine "$installer" /S || rc=$?; else wine "$programs/Uninstall.exe" /AllUsers /S || rc=$?; fi
+    [ "$rc" -eq 2 ] || fail "a silent $attempt exited with $rc, not 2, while Vardel ran"
     unchanged "a refused $attempt"
 done
-step "with Vardel running, a silent install and uninstall stop and change nothing"
+step "with Vardel running, a silent install and uninstall stop (exit code 2) and change nothing"
 close_program Vardel.exe
 # Started from another folder, only its mutex tells that the program runs.
 cp -r "$programs/bin" "$work/elsewhere"
@@ -396,7 +420,9 @@ only_one AllUsers
 step "each removed the other copy first and kept the settings"
 
 step "silent uninstall"
-wine "$programs/Uninstall.exe" /S /AllUsers
+rc=0
+wine "$programs/Uninstall.exe" /S /AllUsers || rc=$?
+[ "$rc" -eq 0 ] || fail "the silent uninstall exited with $rc"
 wait_until_gone "$programs/bin/Kestrum.exe"
 wait_until_gone "$menu/$kestrum_entry"
 wait_until_gone "$menu/$vardel_entry"

@@ -46,20 +46,27 @@ ready_prefix() {
     ) 8>"$prefix.lock"
 }
 
-if [ "${WINE_TEST_DISPLAY:-}" != own ]; then
-    export WINEPREFIX="$root/shared-${LC_ALL%%.*}"
-    ready_prefix "$WINEPREFIX"
-    unset DISPLAY
-    # Seen once in a fresh build: wine gave up at once, silently, while many
-    # tests started on the new prefix. No test program ends that fast, so a
-    # start that fails in under two seconds is tried once more, and said.
-    start=$SECONDS status=0
+# Seen once in a fresh build: wine gave up at once, silently, while many
+# tests started on the new prefix (and once, the same way, a test on a
+# display of its own while many started). No test program ends that fast,
+# so a start that fails in under two seconds is tried once more, and said.
+run_test() {
+    local start=$SECONDS status=0
     wine "$@" || status=$?
     if [ "$status" -ne 0 ] && [ $((SECONDS - start)) -lt 2 ]; then
         echo "wine-test.sh: wine ended at once with status $status; starting the test again" >&2
         status=0
         wine "$@" || status=$?
     fi
+    return "$status"
+}
+
+if [ "${WINE_TEST_DISPLAY:-}" != own ]; then
+    export WINEPREFIX="$root/shared-${LC_ALL%%.*}"
+    ready_prefix "$WINEPREFIX"
+    unset DISPLAY
+    status=0
+    run_test "$@" || status=$?
     exit "$status"
 fi
 
@@ -86,5 +93,5 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -1 "$run/display")"
 status=0
-wine "$@" || status=$?
+run_test "$@" || status=$?
 exit "$status"

@@ -16,6 +16,10 @@ void mark(const char* text) {
 }
 }  // namespace
 
+// The test traces this driver with strace, under which LeakSanitizer cannot
+// run (the sanitizer build); its other checks stay on.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s DIRECTORY RECORD RECORD_COUNT\n", argv[0]);

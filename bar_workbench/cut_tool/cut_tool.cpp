@@ -11,6 +11,7 @@
 #include "workbooks.h"
 #include "xlsx_read.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -24,7 +25,9 @@ constexpr const char* usage =
     "الاستعمال: vardel-cut PIECES.csv [--stock 12] [--remnants FILE.csv] [--lap 40]\n"
     "                  [--kerf 0] [--offcut 1.0] [--time 2] [-o PLAN.csv] [--summary]\n"
     "  PIECES.csv        صفوف: القطر (مم)، طول القطع (م)، العدد، علامة اختيارية\n"
-    "                    (أو مصنف Excel، .xlsx: ورقته الأولى)\n"
+    "                    (أو مصنف Excel، .xlsx: ورقته الأولى؛ أو - : المدخل القياسي)\n"
+    "                    أو أعمدة يسميها صف عناوين: الدور، العنصر، العلامة، الشكل، A إلى E،\n"
+    "                    عدد العناصر (صف له رمز شكل وأبعاده لا يحتاج طولاً)\n"
     "  --stock L[:N[:P]],...\n"
     "                    أطوال الأسياخ التجارية بالمتر (1 إلى 1000، الافتراضي 12)، ولكل طول\n"
     "                    عدد متوفر N (بلا حد إن ترك) وسعر الطن P (اختياري):\n"
@@ -252,9 +255,11 @@ Outcome run(const std::vector<std::string>& args) {
     std::string unread;
     const cutting::Schedule schedule = xlsx_read::read_schedule_file(bytes, unread);
     if (!unread.empty()) return fail(source + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
-    if (!schedule.bad.empty()) {
-        std::string m = source + ": " + std::to_string(schedule.bad.size()) + " صف لا يقرأ (rows that do not read):";
-        for (const auto& b : schedule.bad) m += "\n  الصف " + std::to_string(b.row) + " (row " + std::to_string(b.row) + "): " + b.why;
+    if (!schedule.bad.empty() || schedule.bad_count > 0) {
+        // The reader lists the first bad rows and counts the rest.
+        const long long bad = std::max<long long>(schedule.bad_count, static_cast<long long>(schedule.bad.size()));
+        std::string m = source + ": " + std::to_string(bad) + " صف لا يقرأ (rows that do not read):";
+        for (const std::string& line : cutting::bad_row_lines(schedule.bad, bad)) m += "\n  " + line;
         return fail(m);
     }
     if (schedule.pieces.empty()) return fail(source + ": لا توجد قطع في الملف (no pieces).");

@@ -164,8 +164,9 @@ private:
 
 // What tests put in place of the user, the machine and the engine.
 namespace cutting_list {
-// The open dialog: the dialog's title, gives the file chosen (empty: none).
-using OpenChooser = std::function<QString(QWidget* parent, const QString& title)>;
+// The open dialog: the dialog's title and the folder it starts in, gives
+// the file chosen (empty: none).
+using OpenChooser = std::function<QString(QWidget* parent, const QString& title, const QString& start)>;
 void set_open_chooser(OpenChooser chooser);  // empty: the standard open dialog
 // The floors to take from the project: their indexes, or none when cancelled.
 using FloorChooser = std::function<std::optional<std::vector<int>>(QWidget* parent, const std::vector<QString>& floors)>;

@@ -1143,8 +1143,10 @@ void TakeoffWindow::import_csv() {
             if (row.dims_mm[i] > 0) k.dims[i] = s8(QString::number(row.dims_mm[i], 'g', 12));
         k.bars_each = std::to_string(row.count);
         // A shape's length comes from its dimensions by the project's rules;
-        // a row without one keeps the length it gives.
-        if (row.shape.empty() || row.shape == "99" || (row.shape == "01" && row.dims_mm[0] <= 0))
+        // a row without a shape or without its dimensions keeps the length it gives.
+        const bool no_dims = std::all_of(row.dims_mm.begin(), row.dims_mm.end(), [](double x) { return x <= 0; });
+        if (row.shape.empty() || row.shape == "99" || (row.shape == "01" && row.dims_mm[0] <= 0) ||
+            (no_dims && row.typed_length > 0))
             k.length = std::to_string(row.typed_length > 0 ? row.typed_length : row.length);
         k.remarks = "من " + s8(name);
         const int at = static_cast<int>(project().floors[fi].members[mi].marks.size());

@@ -461,11 +461,13 @@ private slots:
     // the rows that do not read listed with their numbers.
     void aScheduleImported() {
         formtest::InTempDir dir;
-        vtest::put_file("floor,member,mark,diameter,shape,A,B,C,count,members\r\n"
-                        "GF,C1,1,16,00,3000,,,4,6\r\n"
-                        "GF,C1,2,8,51,250,250,100,20,6\r\n"
-                        "GF,B1,3,abc,00,3000,,,4,1\r\n"
-                        "1F,S1,4,10,00,4000,,,30,1\r\n",
+        // The last row names its shape without dimensions: its length holds.
+        vtest::put_file("floor,member,mark,diameter,shape,A,B,C,count,members,length\r\n"
+                        "GF,C1,1,16,00,3000,,,4,6,\r\n"
+                        "GF,C1,2,8,51,250,250,100,20,6,\r\n"
+                        "GF,B1,3,abc,00,3000,,,4,1,\r\n"
+                        "1F,S1,4,10,00,4000,,,30,1,\r\n"
+                        "1F,S1,5,12,21,,,,2,1,2.65\r\n",
                         "schedule.csv");
         Vardel v;
         TakeoffWindow* t = open_takeoff(v);
@@ -478,6 +480,8 @@ private slots:
         choose_in_tree(t, "أخرى C1 × 6");
         QCOMPARE(derived(t, 0).mid(0, 2), QStringList({"3000", "24"}));
         QCOMPARE(derived(t, 1).mid(0, 2), QStringList({"1125", "120"}));
+        choose_in_tree(t, "أخرى S1");
+        QCOMPARE(derived(t, 1).mid(0, 2), QStringList({"2650", "2"}));
         // One undo takes the whole file back.
         tree(t)->setFocus();
         QTest::keyClick(tree(t), Qt::Key_Z, Qt::ControlModifier);

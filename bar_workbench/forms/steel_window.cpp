@@ -155,7 +155,9 @@ SteelWindow::SteelWindow(QWidget* parent)
     resize(formkit::px(11880), formkit::px(8310));
 }
 
-SteelWindow::~SteelWindow() = default;
+// The workspace goes with the window's children, after its members: the
+// windows leaving it on the way must not call back into this window.
+SteelWindow::~SteelWindow() { disconnect(area_, nullptr, this, nullptr); }
 
 void SteelWindow::load() {
     slab_.unload();

@@ -676,6 +676,7 @@ void CuttingListDialog::pieces_changed() {
                       QString("عدد السطور : %1 ، عدد القطع : %2").arg(list_.lines().size()).arg(list_.total_count()));
     label("lblpieces")->setToolTip(list_.grouped() ? "القائمة كبيرة : تعرض سطراً لكل قطر وطول" : QString());
     show_notes();
+    if (project_.changed) project_.changed();
 }
 
 void CuttingListDialog::show_notes() {

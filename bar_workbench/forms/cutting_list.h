@@ -73,6 +73,8 @@ struct ProjectSource {
     // The pieces of the floors chosen (their indexes), each with the source
     // "floor / member / mark".
     std::function<std::vector<cutting::Piece>(const std::vector<int>& floors)> pieces;
+    // Told when the pieces the dialog holds change (they go with the project).
+    std::function<void()> changed;
 };
 
 class CuttingListDialog : public formkit::Form {

@@ -376,6 +376,9 @@ void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
          },
          [window](const std::vector<int>& floors) {
              return window ? takeoff::cut_pieces(window->project(), floors) : std::vector<cutting::Piece>{};
+         },
+         [window] {
+             if (window) window->pieces_changed();
          }});
     QPointer<CuttingListDialog> list = dialog;
     if (!t->project().cutting_pieces.empty()) dialog->hold_pieces(t->project().cutting_pieces);

@@ -477,6 +477,11 @@ void TakeoffWindow::caption() {
     setWindowTitle(title + " - " + name + (modified() ? " *" : ""));
 }
 
+void TakeoffWindow::pieces_changed() {
+    caption();
+    recover_soon();
+}
+
 void TakeoffWindow::showEvent(QShowEvent* e) {
     formkit::Form::showEvent(e);
     caption();

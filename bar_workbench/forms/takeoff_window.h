@@ -109,6 +109,8 @@ public:
     std::function<void()> on_close;  // the project is closed (the window goes)
     std::function<std::vector<cutting::Piece>()> held_pieces;
     std::function<void(std::vector<cutting::Piece>)> hold_pieces;
+    // The cutting list's pieces changed: the caption and the recovery copy follow.
+    void pieces_changed();
 
     // The folder of the recovery copy of a project never saved.
     static QString app_data_folder();

@@ -653,8 +653,14 @@ private slots:
             user->files = {file};
             QVERIFY(t->save());
             QVERIFY(!t->modified());
-            // The list emptied is a change of the project, asked about.
-            list->hold_pieces({});
+            QVERIFY(!t->windowTitle().endsWith(" *"));
+            // The list emptied is a change of the project, shown at once and asked about.
+            {
+                formtest::Messages yes;
+                formtest::click(list->button("cmdclear"));
+            }
+            QVERIFY(list->held_pieces().empty());
+            QVERIFY2(t->windowTitle().endsWith(" *"), qPrintable(t->windowTitle()));
             QVERIFY(t->modified());
             user->unsaved = {Unsaved::Discard};
             t->parentWidget()->close();

@@ -376,6 +376,42 @@ private slots:
         user->unsaved = {Unsaved::Discard};
     }
 
+    // A member typed on the wrong floor moved to the end of another, its
+    // steel going with it; undo and redo take the move back and again.
+    void aMemberMovedToAnotherFloor() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        type_building(t);
+        QStringList offered;
+        vardel::takeoff_window::set_floor_question([&offered](QWidget*, const QString&, const QStringList& floors) {
+            offered = floors;
+            return 0;
+        });
+        const QStringList before = tree_lines(t);
+        const QStringList summary = summary_cells(t);
+        const int ground = tree(t)->topLevelItem(1)->childCount();
+        choose_in_tree(t, "كمرة B1 × 2");
+        formtest::click(t->w("cmdmove"));
+        vardel::takeoff_window::set_floor_question({});
+        QCOMPARE(offered, QStringList({"الأساسات", "الدور الأرضى"}));
+        QTreeWidgetItem* first = tree(t)->topLevelItem(0);
+        QCOMPARE(first->child(first->childCount() - 1)->text(0), QString("كمرة B1 × 2"));
+        QCOMPARE(tree(t)->currentItem(), first->child(first->childCount() - 1));
+        QCOMPARE(tree(t)->topLevelItem(1)->childCount(), ground - 1);
+        const QStringList moved = tree_lines(t);
+        const QStringList after = summary_cells(t);
+        QCOMPARE(after.last(), summary.last());  // the project's total stays
+        QVERIFY(after != summary);
+        tree(t)->setFocus();
+        QTest::keyClick(tree(t), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(tree_lines(t), before);
+        QCOMPARE(summary_cells(t), summary);
+        QTest::keyClick(tree(t), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(tree_lines(t), moved);
+        user->unsaved = {Unsaved::Discard};
+    }
+
     // The slab records chosen and the open beam come in with the lengths
     // and counts their forms show.
     void recordsAndTheBeamFormAdded() {

@@ -739,6 +739,10 @@ private slots:
         QCOMPARE(doc.tables[0].rows[0][0], QString("قاعدة F1"));
         QCOMPARE(doc.tables[0].rows[2][13], QString("81.07"));
         QCOMPARE(doc.tables[0].rows[0][9], QString("4 × 6"));
+        // The shapes drawn small in their own column; the summary draws none.
+        QCOMPARE(doc.tables[0].columns.value(doc.tables[0].painter.column), QString("الشكل"));
+        QVERIFY(doc.tables[0].painter.paint && doc.tables[0].painter.height_mm > 0);
+        QVERIFY(!doc.tables[2].painter.paint);
         const QString pdf = QDir::current().filePath("schedule.pdf");
         user->files = {pdf};
         formtest::click(t->w("cmdpdf"));

@@ -136,3 +136,9 @@ echo
 echo "The takeoff of a large building (against Vardel's peak memory above):"
 echo
 guard "$takeoff_bench" "$(m vardel.kb)"
+
+# Workbooks of 5 000 rows written and read back, one core.
+echo
+echo "Workbooks (xlsx_bench, 5 000 rows, one core):"
+echo
+guard "$build/bench/xlsx_bench"

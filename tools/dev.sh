@@ -25,12 +25,12 @@ esac
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libfontconfig-dev
           librsvg2-bin icoutils libgdk-pixbuf2.0-bin
           fonts-liberation fonts-wine fonts-noto-core fonts-hosny-amiri fonts-dejavu-core
-          qt6-translations-l10n)
+          qt6-translations-l10n libxlsxwriter-dev libminizip-dev zlib1g-dev)
 test_packages=(locales-all strace desktop-file-utils appstream poppler-utils)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(time)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xauth x11-utils imagemagick python3
-                  dpkg-dev file googletest qt6-base-dev-tools xdotool xclip)
+                  dpkg-dev file googletest qt6-base-dev-tools xdotool xclip libz-mingw-w64-dev)
 
 install_missing() {
     local missing=()
@@ -123,8 +123,13 @@ windows)
     if ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$wbuild/CMakeCache.txt" 2>/dev/null; then
         rm -rf "$wbuild"
     fi
+    xlsxwriter=$(XLSX_BUILD_JOBS=$jobs bash "$top/tools/windows/xlsxwriter.sh" | tail -1)
     [ -f "$wbuild/build.ninja" ] ||
-        cmake -S "$top" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+        cmake -S "$top" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+              -DXLSXWRITER_ROOT="$xlsxwriter"
+    # A build made before (or against another) libxlsxwriter takes this one.
+    grep -qxF "XLSXWRITER_ROOT:PATH=$xlsxwriter" "$wbuild/CMakeCache.txt" ||
+        cmake "$wbuild" -DXLSXWRITER_ROOT="$xlsxwriter" -UXLSXWRITER_LIBRARY -UXLSX_UNZIP_LIBRARY
     cmake --build "$wbuild" --parallel "$jobs"
     ctest --test-dir "$wbuild" --output-on-failure --parallel "$jobs"
     rm -rf "$wbuild/package"

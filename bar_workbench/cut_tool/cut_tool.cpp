@@ -8,6 +8,8 @@
 #include "record_names.h"
 #include "schedule.h"
 #include "whole_file.h"
+#include "workbooks.h"
+#include "xlsx_read.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,6 +24,7 @@ constexpr const char* usage =
     "الاستعمال: vardel-cut PIECES.csv [--stock 12] [--remnants FILE.csv] [--lap 40]\n"
     "                  [--kerf 0] [--offcut 1.0] [--time 2] [-o PLAN.csv] [--summary]\n"
     "  PIECES.csv        صفوف: القطر (مم)، طول القطع (م)، العدد، علامة اختيارية\n"
+    "                    (أو مصنف Excel، .xlsx: ورقته الأولى)\n"
     "  --stock L[:N[:P]],...\n"
     "                    أطوال الأسياخ التجارية بالمتر (1 إلى 1000، الافتراضي 12)، ولكل طول\n"
     "                    عدد متوفر N (بلا حد إن ترك) وسعر الطن P (اختياري):\n"
@@ -31,7 +34,7 @@ constexpr const char* usage =
     "  --kerf MM         فاقد كل قطع بالمليمتر الصحيح (الافتراضي 0)\n"
     "  --offcut M        أقصر بقية تحفظ بالمتر (الافتراضي 1.0)؛ الأقصر منها هالك\n"
     "  --time S          أقصى زمن للبحث لكل قطر بالثانية (الافتراضي 2)، احتياطًا فقط\n"
-    "  -o PLAN.csv       يكتب الخطة في هذا الملف (كاملة أو لا شيء)\n"
+    "  -o PLAN.csv       يكتب الخطة في هذا الملف (كاملة أو لا شيء؛ PLAN.xlsx: مصنف Excel)\n"
     "  --summary         يطبع فقط: القطر، الأسياخ، الحد الأدنى، الهالك %، الفاقد الإجمالي % (بينها Tab)\n";
 
 // One stock length: "12", "12:200", "12:200:950", "9::900".
@@ -244,7 +247,9 @@ Outcome run(const std::vector<std::string>& args) {
     const std::string source = input == "-" ? std::string("المدخل القياسي (standard input)") : input;
     if (!read) return fail(source + ": " + why(read.error) + ". لم يستورد شيء.");
     const std::string& bytes = read.bytes;
-    const cutting::Schedule schedule = cutting::read_schedule(bytes);
+    std::string unread;
+    const cutting::Schedule schedule = xlsx_read::read_schedule_file(bytes, unread);
+    if (!unread.empty()) return fail(source + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
     if (!schedule.bad.empty()) {
         std::string m = source + ": " + std::to_string(schedule.bad.size()) + " صف لا يقرأ (rows that do not read):";
         for (const auto& b : schedule.bad) m += "\n  الصف " + std::to_string(b.row) + " (row " + std::to_string(b.row) + "): " + b.why;
@@ -255,7 +260,10 @@ Outcome run(const std::vector<std::string>& args) {
     if (!result.error.empty()) return fail(result.error);
 
     Outcome o;
-    if (!output.empty()) {
+    if (workbooks::names_workbook(output)) {
+        const xlsx::Written w = xlsx::write(output, workbooks::cutting_list(result.plan, schedule.pieces, settings));
+        if (!w.ok) return fail(output + ": لم يحفظ الجدول (not saved): " + (w.saved ? w.why : why(w.saved.error)));
+    } else if (!output.empty()) {
         const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_rows(result.plan, settings)));
         if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     }

@@ -9,6 +9,7 @@
 #include "slab_export.h"
 #include "slab_form.h"
 #include "windows.h"
+#include "workbooks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -49,12 +50,23 @@ const QString csv_filter = "ملفات CSV (*.csv)";
 // A FIFO, a folder, a device: nothing to read or replace.
 const QString not_a_file = "ليس ملفاً عادياً";
 
-QString choose_file(QWidget* parent, const QString& title, const QString& suggested) {
+const QString xlsx_filter = "مصنفات Excel (*.xlsx)";
+
+enum class Kinds { Csv, Workbook, Either };
+
+QString choose_file(QWidget* parent, const QString& title, const QString& suggested, Kinds kinds = Kinds::Csv) {
     using formkit::folders::Kind;
+    const QString filters = kinds == Kinds::Csv        ? csv_filter
+                            : kinds == Kinds::Workbook ? xlsx_filter
+                                                       : csv_filter + ";;" + xlsx_filter;
     const QString chosen = save_chooser ? save_chooser(parent, title, suggested) : [&] {
-        QFileDialog d(parent, title, formkit::folders::suggested(Kind::Export, suggested), csv_filter);
+        QFileDialog d(parent, title, formkit::folders::suggested(Kind::Export, suggested), filters);
         d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setDefaultSuffix("csv");
+        d.setDefaultSuffix(kinds == Kinds::Workbook ? "xlsx" : "csv");
+        // The type chosen in the dialog gives the name its ending.
+        QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString& filter) {
+            d.setDefaultSuffix(filter == xlsx_filter ? "xlsx" : "csv");
+        });
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
         return d.selectedFiles().first();
     }();
@@ -62,6 +74,10 @@ QString choose_file(QWidget* parent, const QString& title, const QString& sugges
     return chosen;
 }
 
+
+void tell_failure(QWidget* parent, const QString& title, const QString& path, bool existed, const fileio::Saved& saved);
+bool write_rows(QWidget* parent, const QString& title, const QString& path, const std::vector<csv::Row>& rows);
+bool write_workbook(QWidget* parent, const QString& title, const QString& path, const xlsx::Workbook& book);
 
 }  // namespace
 
@@ -72,7 +88,12 @@ bool is_record_file(const QString& path) { return fileio::is_record_file(sheets:
 // was saved.
 bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows) {
     const QString path = choose_file(parent, title, suggested);
-    if (path.isEmpty()) return false;
+    return !path.isEmpty() && write_rows(parent, title, path, rows);
+}
+
+namespace {
+
+bool write_rows(QWidget* parent, const QString& title, const QString& path, const std::vector<csv::Row>& rows) {
     if (is_record_file(path)) {
         formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
                       title);
@@ -81,6 +102,12 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
     const bool existed = QFileInfo::exists(path);
     const fileio::Saved saved = fileio::save_replacing(sheets::native_path(path), csv::document(rows), files());
     if (saved) return true;
+    tell_failure(parent, title, path, existed, saved);
+    return false;
+}
+
+// Why a save failed, and what became of the file.
+void tell_failure(QWidget* parent, const QString& title, const QString& path, bool existed, const fileio::Saved& saved) {
     QString prompt = "تعذر حفظ الملف " + QFileInfo(path).fileName();
     // A file there that may not be replaced is refused as a save dialog refuses it.
     const bool read_only =
@@ -89,10 +116,35 @@ bool save_rows(QWidget* parent, const QString& title, const QString& suggested, 
         prompt += " : " + why;
     prompt += "\n" + QString(existed || saved.step == fileio::Saved::Target ? "بقى الملف كما كان" : "لم ينشأ الملف");
     formkit::warn(parent, prompt, title);
-    return false;
+}
+
+}  // namespace
+
+bool save_workbook(QWidget* parent, const QString& title, const QString& suggested, const xlsx::Workbook& book) {
+    const QString path = choose_file(parent, title, suggested, Kinds::Workbook);
+    return !path.isEmpty() && write_workbook(parent, title, path, book);
 }
 
 namespace {
+
+bool write_workbook(QWidget* parent, const QString& title, const QString& path, const xlsx::Workbook& book) {
+    if (is_record_file(path)) {
+        formkit::warn(parent, "لا يكتب التقرير مكان ملف البلاطات " + QFileInfo(path).fileName() + "\nلم يكتب شىء",
+                      title);
+        return false;
+    }
+    const bool existed = QFileInfo::exists(path);
+    const xlsx::Written w = xlsx::write(sheets::native_path(path), book, files());
+    if (w.ok) return true;
+    if (w.saved) {
+        // The workbook was never made: the file was not touched.
+        formkit::warn(parent, "تعذر حفظ الملف " + QFileInfo(path).fileName() + " : " + u(w.why) + "\n" +
+                                  (existed ? "بقى الملف كما كان" : "لم ينشأ الملف"), title);
+        return false;
+    }
+    tell_failure(parent, title, path, existed, w.saved);
+    return false;
+}
 
 // Whether there are records to report; says why not.
 bool readable(QWidget* parent, const slabfile::Snapshot& s, const QString& title) {
@@ -128,11 +180,13 @@ std::vector<Ctl> table() {
         {.name = "lblskipped", .kind = Kind::Label, .x = 240, .y = 4260, .w = 7920, .h = 330,
          .caption = "ملاحظات :", .font = small},
         // Right to left: the first button stands on the right.
-        {.name = "cmdcopy", .kind = Kind::Button, .x = 6360, .y = 5880, .w = 1800, .h = 495, .caption = "نسخ الجدول"},
-        {.name = "cmdsave", .kind = Kind::Button, .x = 4300, .y = 5880, .w = 1800, .h = 495,
+        {.name = "cmdcopy", .kind = Kind::Button, .x = 6720, .y = 5880, .w = 1440, .h = 495, .caption = "نسخ الجدول"},
+        {.name = "cmdsave", .kind = Kind::Button, .x = 4785, .y = 5880, .w = 1800, .h = 495,
          .caption = "حفظ كملف CSV..."},
-        {.name = "cmdprint", .kind = Kind::Button, .x = 2270, .y = 5880, .w = 1800, .h = 495, .caption = "طباعة..."},
-        {.name = "cmdclose", .kind = Kind::Button, .x = 240, .y = 5880, .w = 1800, .h = 495, .caption = "اغلاق"},
+        {.name = "cmdexcel", .kind = Kind::Button, .x = 2850, .y = 5880, .w = 1800, .h = 495,
+         .caption = "حفظ كملف Excel..."},
+        {.name = "cmdprint", .kind = Kind::Button, .x = 1545, .y = 5880, .w = 1170, .h = 495, .caption = "طباعة..."},
+        {.name = "cmdclose", .kind = Kind::Button, .x = 240, .y = 5880, .w = 1170, .h = 495, .caption = "اغلاق"},
     };
 }
 
@@ -158,7 +212,13 @@ void export_slabs(QWidget* parent, const SlabForm* slab) {
     const slabfile::Snapshot s = records_as_seen(slab);
     if (!readable(parent, s, export_title)) return;
     const slabfile::ExportTable table = slabfile::export_rows(s.records);
-    if (!save_rows(parent, export_title, "البلاطات.csv", table.rows) || table.blank == 0) return;
+    // The file's type, chosen in the save dialog, says how to write it.
+    const QString path = choose_file(parent, export_title, "البلاطات.csv", Kinds::Either);
+    if (path.isEmpty()) return;
+    const bool saved = workbooks::names_workbook(path.toStdString())
+                           ? write_workbook(parent, export_title, path, workbooks::slab_records(table))
+                           : write_rows(parent, export_title, path, table.rows);
+    if (!saved || table.blank == 0) return;
     // Records that Add left blank are no slabs; all.rnf keeps them.
     formkit::inform(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
 }
@@ -217,10 +277,13 @@ SteelSummaryDialog::SteelSummaryDialog(const std::vector<slabfile::Record>& reco
     skipped->setPlainText(notes());
 
     QWidget::setTabOrder(grid, w("cmdcopy"));
-    tab_order({"cmdcopy", "cmdsave", "cmdprint", "cmdclose"});
+    tab_order({"cmdcopy", "cmdsave", "cmdexcel", "cmdprint", "cmdclose"});
     QWidget::setTabOrder(w("cmdclose"), skipped);
     formkit::on_click(button("cmdcopy"), [this] { copy_table(); });
     formkit::on_click(button("cmdsave"), [this] { save_table(); });
+    formkit::on_click(button("cmdexcel"), [this] {
+        save_workbook(this, summary_title, "كميات الحديد.xlsx", workbooks::steel_summary(summary_));
+    });
     formkit::on_click(button("cmdprint"), [this] { print_table(); });
     formkit::on_click(button("cmdclose"), [this] { close(); });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });

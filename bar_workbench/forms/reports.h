@@ -8,6 +8,7 @@
 #include "printing.h"
 #include "record_snapshot.h"
 #include "steel_summary.h"
+#include "xlsx.h"
 
 #include <functional>
 #include <optional>
@@ -21,8 +22,9 @@ class SlabForm;
 // as its boxes hold it.
 slabfile::Snapshot records_as_seen(const SlabForm* slab);
 
-// "تصدير البلاطات إلى ملف...": asks for a file and writes every record but
-// the blank ones as one row of it; tells the user when that fails, and how
+// "تصدير البلاطات إلى ملف...": asks for a file (CSV, or an Excel workbook
+// when its name ends in .xlsx) and writes every record but the blank ones
+// as one row of it; tells the user when that fails, and how
 // many blank records it left out when it did not.
 void export_slabs(QWidget* parent, const SlabForm* slab);
 
@@ -37,6 +39,10 @@ bool is_record_file(const QString& path);
 // Asks for a file and writes the rows into it whole, or leaves it as it was
 // and tells the user why.
 bool save_rows(QWidget* parent, const QString& title, const QString& suggested, const std::vector<csv::Row>& rows);
+
+// The same for a workbook ("حفظ كملف Excel..."), with the same refusals and
+// messages; for every table of Vardel that has a CSV save.
+bool save_workbook(QWidget* parent, const QString& title, const QString& suggested, const xlsx::Workbook& book);
 
 class SteelSummaryDialog : public formkit::Form {
     Q_OBJECT

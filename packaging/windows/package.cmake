@@ -106,6 +106,9 @@ install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION ${licences} RENAME L
 install(FILES /usr/share/common-licenses/GPL-3 DESTINATION ${licences} RENAME GPL-3.txt)
 install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION ${licences} RENAME mingw-gcc-runtime-copyright.txt)
 install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION ${licences} RENAME mingw-w64-copyright.txt)
+# libxlsxwriter (BSD, with the minizip and dtoa it carries) and zlib, linked statically.
+install(FILES ${XLSXWRITER_ROOT}/License.txt DESTINATION ${licences} RENAME libxlsxwriter-License.txt)
+install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION ${licences} RENAME zlib-copyright.txt)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_FILE_NAME "${PACKAGE_NAME}-${PROJECT_VERSION}-win64")

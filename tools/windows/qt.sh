@@ -10,9 +10,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 toolchain="$here/mingw-w64.cmake"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/kestrum-vardel"
 
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 # Only the modules the programs and their tests use; everything else is left
 # out to keep the build short.
@@ -39,45 +36,9 @@ if [ -f "$prefix/.complete" ]; then   # built by a run we waited for
     exit 0
 fi
 
-# apt finds the source package only with a deb-src entry: copy the entry of
-# the archive the installed qt6-base-dev came from, with Types: deb-src.
-ensure_deb_src() {
-    if apt-cache showsrc "qt6-base=$version" 2>/dev/null | grep -q '^Package:'; then
-        return 0
-    fi
-    local uri
-    uri=$(apt-cache policy qt6-base-dev | awk -v v="$version" '
-        $1 == "***" || $1 == v { hit = ($2 == v || $3 == v); next }
-        hit && $2 ~ /:\/\// { print $2; exit }')
-    [ -n "$uri" ] || { echo "no archive offers qt6-base-dev $version" >&2; exit 1; }
-    local entry
-    entry=$( {
-        for f in /etc/apt/sources.list.d/*.sources; do
-            [ -f "$f" ] || continue
-            awk -v u="$uri" 'BEGIN { RS = ""; ORS = "\n\n" }
-                { split($0, lines, "\n"); types = 0; uris = 0
-                  for (i in lines) {
-                      if (lines[i] ~ /^Types:/ && lines[i] ~ /[ \t]deb([ \t]|$)/) types = 1
-                      if (lines[i] ~ /^URIs:/) { n = split(lines[i], w, /[ \t]+/)
-                          for (j = 2; j <= n; j++) if (w[j] == u || w[j] == u "/") uris = 1 } }
-                  if (types && uris) { sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print } }' "$f"
-        done
-        for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-            [ -f "$f" ] || continue
-            awk -v u="$uri" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i == u || $i == u "/") { sub(/^deb/, "deb-src"); print; break } }' "$f"
-        done
-    } )
-    [ -n "$entry" ] || { echo "no apt source entry names $uri" >&2; exit 1; }
-    local name=kestrum-vardel-src
-    if grep -q '^Types:' <<<"$entry"; then
-        printf '%s\n' "$entry" | "${sudo[@]}" tee "/etc/apt/sources.list.d/$name.sources" >/dev/null
-    else
-        printf '%s\n' "$entry" | "${sudo[@]}" tee "/etc/apt/sources.list.d/$name.list" >/dev/null
-    fi
-    "${sudo[@]}" apt-get update -qq
-}
-
-ensure_deb_src
+# shellcheck source=deb-src.sh
+source "$here/deb-src.sh"
+ensure_deb_src qt6-base "$version" qt6-base-dev
 
 work="$cache_root/qt-build-$key"
 log="$cache_root/qt-build-$key.log"

@@ -68,8 +68,9 @@ void note_unreadable(const QString& path, int error) {
 
 QString settings_path() { return user_folder() + "/" + organisation + "/settings.ini"; }
 
-std::unique_ptr<QSettings> settings() {
-    const QString path = settings_path();
+std::unique_ptr<QSettings> settings() { return settings_at(settings_path()); }
+
+std::unique_ptr<QSettings> settings_at(const QString& path) {
     // QSettings reads its file (and waits on a FIFO) as soon as it is made,
     // and locks it beside it when it writes: both are looked at first.
     int error = refusal_of(path);

@@ -17,6 +17,8 @@ namespace formkit {
 inline constexpr const char* organisation = "Kestrum and Vardel";
 
 std::unique_ptr<QSettings> settings();
+// The INI file at `path`, looked at the same way first (a test's own file).
+std::unique_ptr<QSettings> settings_at(const QString& path);
 
 // The settings file's path.
 QString settings_path();

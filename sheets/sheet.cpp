@@ -48,6 +48,7 @@ struct Block {
     std::shared_ptr<const Fit> fit;  // the row's columns
     bool header = false, shaded = false;
     bool keep_with_next = false;  // a heading stays with what follows
+    bool painted = false;         // its table's painter draws one of its cells
     double height = 0;
 };
 
@@ -225,6 +226,9 @@ std::vector<Block> blocks(const Document& doc, const Page& page) {
             Block b{.kind = Block::Row, .cells = cells, .table = &t, .fit = fit, .header = header, .shaded = shaded};
             while (b.cells.size() < column_count(t)) b.cells << QString();
             b.height = row_height(page, b);
+            const int pc = t.painter.column;
+            b.painted = !header && t.painter.paint && pc >= 0 && pc < b.cells.size() && !b.cells[pc].isEmpty();
+            if (b.painted) b.height = std::max(b.height, page.mm(t.painter.height_mm));
             out.push_back(b);
         };
         if (!t.columns.isEmpty()) {
@@ -303,6 +307,14 @@ void paint_page(QPainter& p, const Page& page, const std::vector<Block>& bs, con
                 p.drawRect(cols[c]);
                 p.setPen(ink);
                 const QString& text = b.cells[static_cast<qsizetype>(c)];
+                if (b.painted && static_cast<int>(c) == b.table->painter.column) {
+                    p.save();
+                    p.setFont(font);
+                    p.setPen(pen);
+                    b.table->painter.paint(p, cols[c].adjusted(pad, pad, -pad, -pad), b.cells);
+                    p.restore();
+                    continue;
+                }
                 draw_text(p, cols[c].adjusted(side, pad, -side, -pad), text, font, cell_alignment(text, b.header));
             }
         }

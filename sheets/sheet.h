@@ -10,12 +10,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
+class QRectF;
 
 namespace sheets {
+
+// Something a table draws in the cells of one column that have text (a
+// sketch), in place of that text; the pen and font are the cell's.
+struct CellPainter {
+    int column = -1;          // -1: none
+    double height_mm = 0;     // the least height of a row it draws in
+    std::function<void(QPainter&, const QRectF& inside, const QStringList& row)> paint;
+};
 
 struct Table {
     QString heading;                 // a bold line above the table; may be empty
@@ -24,6 +34,7 @@ struct Table {
     std::vector<QStringList> rows;   // cells, the first one on the right
     std::vector<double> widths;      // shares of the width, the first one on the right
     bool total_last = false;         // the last row shaded, as a total
+    CellPainter painter;             // the heading row is never painted
 };
 
 struct Document {

@@ -4,6 +4,7 @@
 #include "caption_fit.h"
 #include "cutting_list_sheet.h"
 #include "events.h"
+#include "folders.h"
 #include "numtext.h"
 #include "output.h"
 #include "platform.h"
@@ -81,7 +82,7 @@ using cutting::metres;
 QString qmetres(mm v) { return u(metres(v)); }
 
 std::unique_ptr<QSettings> settings_store() {
-    if (!settings_file.isEmpty()) return std::make_unique<QSettings>(settings_file, QSettings::IniFormat);
+    if (!settings_file.isEmpty()) return formkit::settings_at(settings_file);
     return formkit::settings();
 }
 
@@ -675,6 +676,7 @@ void CuttingListDialog::pieces_changed() {
                       QString("عدد السطور : %1 ، عدد القطع : %2").arg(list_.lines().size()).arg(list_.total_count()));
     label("lblpieces")->setToolTip(list_.grouped() ? "القائمة كبيرة : تعرض سطراً لكل قطر وطول" : QString());
     show_notes();
+    if (project_.changed) project_.changed();
 }
 
 void CuttingListDialog::show_notes() {
@@ -710,11 +712,13 @@ void CuttingListDialog::add_beam() {
 void CuttingListDialog::import_file() {
     const QString dialog_title = "استيراد جدول القطع";
     QString path;
-    if (open_chooser) path = open_chooser(this, dialog_title);
+    using formkit::folders::Kind;
+    const QString start = formkit::folders::start(Kind::Import);
+    if (open_chooser) path = open_chooser(this, dialog_title, start);
     else
-        path = QFileDialog::getOpenFileName(this, dialog_title, QDir::currentPath(),
-                                            "ملفات CSV (*.csv *.txt);;كل الملفات (*)");
+        path = QFileDialog::getOpenFileName(this, dialog_title, start, "ملفات CSV (*.csv *.txt);;كل الملفات (*)");
     if (path.isEmpty()) return;
+    formkit::folders::remember(Kind::Import, path);
     const QString name = QFileInfo(path).fileName();
     // The same file twice would count its pieces twice: the user says.
     const QFileInfo info(path);

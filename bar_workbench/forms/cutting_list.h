@@ -73,6 +73,8 @@ struct ProjectSource {
     // The pieces of the floors chosen (their indexes), each with the source
     // "floor / member / mark".
     std::function<std::vector<cutting::Piece>(const std::vector<int>& floors)> pieces;
+    // Told when the pieces the dialog holds change (they go with the project).
+    std::function<void()> changed;
 };
 
 class CuttingListDialog : public formkit::Form {
@@ -164,8 +166,9 @@ private:
 
 // What tests put in place of the user, the machine and the engine.
 namespace cutting_list {
-// The open dialog: the dialog's title, gives the file chosen (empty: none).
-using OpenChooser = std::function<QString(QWidget* parent, const QString& title)>;
+// The open dialog: the dialog's title and the folder it starts in, gives
+// the file chosen (empty: none).
+using OpenChooser = std::function<QString(QWidget* parent, const QString& title, const QString& start)>;
 void set_open_chooser(OpenChooser chooser);  // empty: the standard open dialog
 // The floors to take from the project: their indexes, or none when cancelled.
 using FloorChooser = std::function<std::optional<std::vector<int>>(QWidget* parent, const std::vector<QString>& floors)>;

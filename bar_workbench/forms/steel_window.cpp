@@ -155,7 +155,9 @@ SteelWindow::SteelWindow(QWidget* parent)
     resize(formkit::px(11880), formkit::px(8310));
 }
 
-SteelWindow::~SteelWindow() = default;
+// The workspace goes with the window's children, after its members: the
+// windows leaving it on the way must not call back into this window.
+SteelWindow::~SteelWindow() { disconnect(area_, nullptr, this, nullptr); }
 
 void SteelWindow::load() {
     slab_.unload();
@@ -374,6 +376,9 @@ void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
          },
          [window](const std::vector<int>& floors) {
              return window ? takeoff::cut_pieces(window->project(), floors) : std::vector<cutting::Piece>{};
+         },
+         [window] {
+             if (window) window->pieces_changed();
          }});
     QPointer<CuttingListDialog> list = dialog;
     if (!t->project().cutting_pieces.empty()) dialog->hold_pieces(t->project().cutting_pieces);

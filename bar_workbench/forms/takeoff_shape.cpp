@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -76,7 +77,8 @@ void draw_shape(QPainter& p, const QRectF& box, const ShapeSketch& s, bool label
     const double my = labels ? std::min(box.height() * 0.3, fm.height() + 4) : 2;
     const QRectF inner = box.adjusted(mx, my, -mx, -my);
     auto at = [&](QPointF u) { return QPointF(inner.left() + u.x() * inner.width(), inner.top() + u.y() * inner.height()); };
-    QPen pen(Qt::black, labels ? 2.5 : 1.2);
+    // Small in a printed row: a little heavier than the row's own lines.
+    QPen pen(Qt::black, labels ? 2.5 : std::max(1.2, p.pen().widthF() * 1.4));
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);

@@ -1,6 +1,11 @@
 #include "takeoff_sheets.h"
 
 #include "numtext.h"
+#include "shapes.h"
+#include "takeoff_shape.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
 
 #include <cmath>
 #include <charconv>
@@ -32,6 +37,30 @@ std::string member_title(const takeoff::Member& m) {
 }
 
 std::string diameter_heading(int d) { return "قطر " + std::to_string(d) + " ( كجم )"; }
+
+// The shape column of the schedule: the code on the right, its sketch
+// beside it (a known shape only; 99 and the rest are their code alone).
+constexpr int shape_column = 3;
+void paint_shape(QPainter& p, const QRectF& inside, const QStringList& row) {
+    const QString code = row.value(shape_column).trimmed();
+    const std::string normal = shapes::normal_code(code.toStdString());
+    if (normal.empty() || normal == "99") {
+        p.drawText(inside, Qt::AlignCenter, code);
+        return;
+    }
+    const QFontMetricsF fm(p.font());
+    const double w = fm.horizontalAdvance(code) + fm.height() * 0.4;
+    p.drawText(QRectF(inside.right() - w, inside.top(), w, inside.height()), Qt::AlignCenter, code);
+    // Clear of the cell's lines.
+    const double gap = fm.height() * 0.2;
+    QRectF box = QRectF(inside.left(), inside.top(), inside.width() - w, inside.height()).adjusted(gap, gap, -gap, -gap);
+    // Not drawn out flat across a wide cell.
+    const double widest = box.height() * 2.2;
+    if (box.width() > widest) box = QRectF(box.center().x() - widest / 2, box.top(), widest, box.height());
+    ShapeSketch sketch{code, {}, row.value(10)};
+    for (int i = 0; i < 5; ++i) sketch.dims[static_cast<std::size_t>(i)] = row.value(4 + i);
+    draw_shape(p, box, sketch, false);
+}
 
 }  // namespace
 
@@ -161,8 +190,9 @@ sheets::Document project_sheets(const takeoff::Project& p) {
     for (std::size_t f = 0; f < p.floors.size(); ++f) {
         sheets::Table t = table_of(schedule_rows(p, static_cast<int>(f)),
                                    "جدول تفريد الحديد - " + u(p.floors[f].name), true);
-        // Member and remarks take the room; A to E are short numbers.
-        t.widths = {2.0, 0.9, 0.8, 0.7, 0.75, 0.75, 0.75, 0.75, 0.75, 1.2, 1.0, 1.1, 1.05, 1.2, 1.6};
+        // Member, shape and remarks take the room; A to E are short numbers.
+        t.widths = {2.1, 0.8, 0.8, 1.3, 0.75, 0.75, 0.75, 0.6, 0.6, 1.2, 1.0, 1.1, 1.05, 1.2, 1.0};
+        t.painter = {.column = shape_column, .height_mm = 8, .paint = paint_shape};
         doc.tables.push_back(std::move(t));
     }
     doc.tables.push_back(table_of(summary_rows(p), "ملخص المشروع : الأدوار × الأقطار", true));

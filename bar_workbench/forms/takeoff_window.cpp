@@ -62,6 +62,7 @@ takeoff_window::UnsavedQuestion unsaved_question;
 takeoff_window::FileChooser open_chooser, save_chooser;
 takeoff_window::RecordChooser record_chooser;
 takeoff_window::NameQuestion name_question;
+takeoff_window::FloorQuestion floor_question;
 int recovery_delay = 3000;
 QString app_data;
 
@@ -87,11 +88,12 @@ std::vector<Ctl> table() {
     const B buttons[] = {{"cmdaddfloor", "دور جديد..."},      {"cmdaddmember", "عضو جديد"},
                          {"cmdrename", "إعادة تسمية..."},     {"cmdcopy", "نسخ..."},
                          {"cmdup", "تحريك لأعلى"},            {"cmddown", "تحريك لأسفل"},
-                         {"cmddelete", "حذف..."},             {"cmdcsv", "حفظ كملف CSV..."},
-                         {"cmdprint", "طباعة..."},            {"cmdpdf", "حفظ كملف PDF..."}};
-    for (int i = 0; i < 10; ++i)
+                         {"cmdmove", "نقل إلى دور..."},      {"cmddelete", "حذف..."},
+                         {"cmdcsv", "حفظ كملف CSV..."},      {"cmdprint", "طباعة..."},
+                         {"cmdpdf", "حفظ كملف PDF..."}};
+    for (int i = 0; i < static_cast<int>(std::size(buttons)); ++i)
         t.push_back({.name = buttons[i].name, .kind = Kind::Button, .x = i % 2 == 0 ? 10290 : 8760,
-                     .y = 4860 + (i / 2) * 480, .w = 1470, .h = 420, .caption = buttons[i].caption, .font = small});
+                     .y = 4380 + (i / 2) * 480, .w = 1470, .h = 420, .caption = buttons[i].caption, .font = small});
 
     // The member: its type, name, count and notes above its marks.
     t.push_back({.name = "fraMember", .kind = Kind::Frame, .x = 0, .y = 0, .w = 8460, .h = 6960});
@@ -234,6 +236,7 @@ void set_open_chooser(FileChooser f) { open_chooser = std::move(f); }
 void set_save_chooser(FileChooser f) { save_chooser = std::move(f); }
 void set_record_chooser(RecordChooser f) { record_chooser = std::move(f); }
 void set_name_question(NameQuestion f) { name_question = std::move(f); }
+void set_floor_question(FloorQuestion f) { floor_question = std::move(f); }
 void set_recovery_delay(int ms) { recovery_delay = ms; }
 void set_app_data_folder(const QString& folder) { app_data = folder; }
 }  // namespace takeoff_window
@@ -378,6 +381,7 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     formkit::on_click(button("cmdcopy"), [this] { copy_item(); });
     formkit::on_click(button("cmdup"), [this] { move_item(-1); });
     formkit::on_click(button("cmddown"), [this] { move_item(1); });
+    formkit::on_click(button("cmdmove"), [this] { move_to_floor(); });
     formkit::on_click(button("cmddelete"), [this] { delete_item(); });
     formkit::on_click(button("cmdrecords"), [this] { add_records(); });
     formkit::on_click(button("cmdbeam"), [this] { add_beam(); });
@@ -418,8 +422,8 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     // The keys go from the tree to the member and its marks, then the commands.
     QWidget* order[] = {tree_, w("cbotype"), w("txtname"), w("txtcount"), w("txtnotes"), marks_,
                         w("cmdrecords"), w("cmdbeam"), w("cmdimport"), w("cmdaddfloor"), w("cmdaddmember"),
-                        w("cmdrename"), w("cmdcopy"), w("cmdup"), w("cmddown"), w("cmddelete"), w("cmdcsv"),
-                        w("cmdprint"), w("cmdpdf")};
+                        w("cmdrename"), w("cmdcopy"), w("cmdup"), w("cmddown"), w("cmdmove"), w("cmddelete"),
+                        w("cmdcsv"), w("cmdprint"), w("cmdpdf")};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
     doc_->set_listener([this](const takeoff::Changed& what) { changed(what); });
@@ -475,6 +479,11 @@ void TakeoffWindow::caption() {
     QString name = u(project().name);
     if (name.isEmpty()) name = path_.isEmpty() ? "مشروع جديد" : QFileInfo(path_).completeBaseName();
     setWindowTitle(title + " - " + name + (modified() ? " *" : ""));
+}
+
+void TakeoffWindow::pieces_changed() {
+    caption();
+    recover_soon();
 }
 
 void TakeoffWindow::showEvent(QShowEvent* e) {
@@ -640,6 +649,29 @@ void TakeoffWindow::move_item(int step) {
         return;
     }
     if (doc_->move_floor(floor_, floor_ + step)) select(floor_ + step, -1);
+}
+
+// A member typed on the wrong floor goes to the end of the floor chosen.
+void TakeoffWindow::move_to_floor() {
+    if (floor_ < 0 || member_ < 0) {
+        formkit::warn(this, "اختر العضو الذى تنقله ثم اختر الدور", title);
+        return;
+    }
+    const takeoff::Project& p = project();
+    QStringList names;
+    for (const takeoff::Floor& f : p.floors) names << u(f.name);
+    const QString prompt = "نقل العضو «" + member_caption(p.floors[floor_].members[member_]) + "» إلى الدور :";
+    int to = -1;
+    if (floor_question) {
+        to = floor_question(this, prompt, names);
+    } else {
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(this, title, prompt, names, floor_, false, &ok);
+        if (ok) to = static_cast<int>(names.indexOf(chosen));
+    }
+    if (to < 0 || to >= static_cast<int>(p.floors.size()) || to == floor_) return;
+    const int at = static_cast<int>(p.floors[to].members.size());
+    if (doc_->move_member(floor_, member_, to, at)) select(to, at);
 }
 
 void TakeoffWindow::delete_item() {
@@ -1143,8 +1175,10 @@ void TakeoffWindow::import_csv() {
             if (row.dims_mm[i] > 0) k.dims[i] = s8(QString::number(row.dims_mm[i], 'g', 12));
         k.bars_each = std::to_string(row.count);
         // A shape's length comes from its dimensions by the project's rules;
-        // a row without one keeps the length it gives.
-        if (row.shape.empty() || row.shape == "99" || (row.shape == "01" && row.dims_mm[0] <= 0))
+        // a row without a shape or without its dimensions keeps the length it gives.
+        const bool no_dims = std::all_of(row.dims_mm.begin(), row.dims_mm.end(), [](double x) { return x <= 0; });
+        if (row.shape.empty() || row.shape == "99" || (row.shape == "01" && row.dims_mm[0] <= 0) ||
+            (no_dims && row.typed_length > 0))
             k.length = std::to_string(row.typed_length > 0 ? row.typed_length : row.length);
         k.remarks = "من " + s8(name);
         const int at = static_cast<int>(project().floors[fi].members[mi].marks.size());
@@ -1325,10 +1359,10 @@ void TakeoffWindow::resizeEvent(QResizeEvent* e) {
     formkit::Form::resizeEvent(e);
     if (!tabs_ || !shape_) return;
     const int dx = std::max(0, width() - px(design_w)), dy = std::max(0, height() - px(design_h));
-    tree_->setGeometry(px(8760) + dx, px(120), px(3000), px(4620) + dy);
+    tree_->setGeometry(px(8760) + dx, px(120), px(3000), px(4140) + dy);
     for (QPushButton* b : {button("cmdaddfloor"), button("cmdaddmember"), button("cmdrename"), button("cmdcopy"),
-                           button("cmdup"), button("cmddown"), button("cmddelete"), button("cmdcsv"),
-                           button("cmdprint"), button("cmdpdf")}) {
+                           button("cmdup"), button("cmddown"), button("cmdmove"), button("cmddelete"),
+                           button("cmdcsv"), button("cmdprint"), button("cmdpdf")}) {
         const QVariant design = b->property("design");
         if (!design.isValid()) b->setProperty("design", b->geometry());
         const QRect g = b->property("design").toRect();

@@ -92,6 +92,7 @@ public:
     void rename_item();
     void copy_item();
     void move_item(int step);
+    void move_to_floor();  // the member chosen to the end of another floor
     void delete_item();
     void add_records();
     void add_beam();
@@ -109,6 +110,8 @@ public:
     std::function<void()> on_close;  // the project is closed (the window goes)
     std::function<std::vector<cutting::Piece>()> held_pieces;
     std::function<void(std::vector<cutting::Piece>)> hold_pieces;
+    // The cutting list's pieces changed: the caption and the recovery copy follow.
+    void pieces_changed();
 
     // The folder of the recovery copy of a project never saved.
     static QString app_data_folder();
@@ -180,6 +183,10 @@ void set_record_chooser(RecordChooser f);
 // A name asked for (a floor, a member): empty when cancelled.
 using NameQuestion = std::function<QString(QWidget* parent, const QString& prompt, const QString& suggested)>;
 void set_name_question(NameQuestion f);
+// The floor a member is moved to, out of the floors' names: its index, or -1
+// when cancelled.
+using FloorQuestion = std::function<int(QWidget* parent, const QString& prompt, const QStringList& floors)>;
+void set_floor_question(FloorQuestion f);
 // How long after a change the recovery copy is written, and where the copy
 // of a project never saved goes (empty: the user's app-data folder).
 void set_recovery_delay(int ms);

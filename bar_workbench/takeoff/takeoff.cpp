@@ -164,7 +164,13 @@ MarkValue evaluate(const Mark& m, const Member& member, const Settings& s) {
         in.code = shapes::normal_code(m.shape);
         if (in.code.empty()) return bad(ColShape, "رمز الشكل \"" + m.shape + "\" غير معروف");
     }
-    if (!in.code.empty()) {
+    const bool no_dims = std::all_of(in.dims_mm.begin(), in.dims_mm.end(), [](double x) { return x == 0; });
+    if (!in.code.empty() && in.code != "99" && in.code != "01" && no_dims && typed > 0) {
+        // A shape named without its dimensions (a schedule from elsewhere):
+        // cut at the length given, as the cutting list cuts such a row.
+        v.cutting_length_mm = static_cast<long long>(std::ceil(typed - 1e-9));
+        v.warnings.push_back("الشكل " + in.code + " بلا أبعاد: طول القص كما كتب");
+    } else if (!in.code.empty()) {
         in.typed_length_mm = typed;
         if (in.code == "99" && typed <= 0) return bad(ColLength, "الشكل 99: اكتب طول القص");
         const std::string needed = shapes::needed_letters(in.code);

@@ -25,8 +25,9 @@ std::string type_name(MemberType);
 MemberType type_from_name(std::string_view name);
 
 // One bar mark, as typed. `length` is the typed cutting length in mm: for
-// code 99, for 01 without A, and for a mark without a shape code (a bar taken
-// from a form keeps the length the form shows, never rounded).
+// code 99, for 01 without A, for a shape code without any dimension, and for
+// a mark without a shape code (a bar taken from a form keeps the length the
+// form shows, never rounded).
 struct Mark {
     std::string mark, diameter, shape, remarks;
     std::array<std::string, 5> dims;  // A..E in mm

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -136,6 +137,23 @@ private slots:
         QVERIFY(x_of("A1") > x_of("B1"));
         QVERIFY(x_of("B1") > x_of("C1"));
 #endif
+    }
+
+    // A table's cell painter draws in the cells of its column that have
+    // text, never in the heading row, and those rows are as tall as it asks.
+    void aCellPainterDrawsInItsColumn() {
+        sheets::Document doc{.title = "جدول"};
+        sheets::Table t{.columns = {"الشكل", "القيمة"}, .rows = {{"21", "1"}, {"", "2"}, {"51", "3"}}};
+        QList<QStringList> painted;
+        double least_mm = 1e9;
+        t.painter = {.column = 0, .height_mm = 20, .paint = [&](QPainter& p, const QRectF& inside, const QStringList& row) {
+                         painted << row;
+                         least_mm = std::min(least_mm, inside.height() * 25.4 / p.device()->logicalDpiY());
+                     }};
+        doc.tables.push_back(t);
+        QVERIFY(!sheets::pdf(doc).isEmpty());
+        QCOMPARE(painted, QList<QStringList>({{"21", "1"}, {"51", "3"}}));
+        QVERIFY2(least_mm > 19, qPrintable(QString::number(least_mm)));
     }
 
     // A number is never cut at the edge of its cell: a narrow column

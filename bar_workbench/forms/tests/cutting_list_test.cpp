@@ -12,6 +12,7 @@
 #include "reports.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QClipboard>
 #include <QTimer>
 #include <QProcess>
@@ -142,13 +143,15 @@ struct Chooser {
 
 struct OpenChooser {
     explicit OpenChooser(const QString& file) {
-        vardel::cutting_list::set_open_chooser([this, file](QWidget*, const QString&) {
+        vardel::cutting_list::set_open_chooser([this, file](QWidget*, const QString&, const QString& start) {
             ++asked;
+            starts << start;
             return file;
         });
     }
     ~OpenChooser() { vardel::cutting_list::set_open_chooser({}); }
     int asked = 0;
+    QStringList starts;
 };
 
 // Three slabs as the reports test has them, a blank record, and a slab whose
@@ -172,8 +175,9 @@ class CuttingListTest : public QObject {
 private slots:
     void initTestCase() {
         formtest::prepare();
-        // Never the user's own settings.
+        // Never the user's own settings, the folders remembered included.
         vardel::cutting_list::use_settings_file(settings_dir.filePath("vardel.ini"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.filePath("user"));
     }
     void cleanup() {
         vardel::cutting_list::set_planner({});
@@ -477,6 +481,51 @@ private slots:
         QCOMPARE(piece_lines(d), lines);
         plan(d);
         QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 3);
+    }
+
+    // The open dialog starts where the last schedule was chosen; a file
+    // with more bad rows than are listed counts them all and says how many
+    // more there were.
+    void importStartsInTheLastFolderAndCountsEveryBadRow() {
+        formtest::InTempDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("جداول"));
+        const QString folder = QDir::cleanPath(dir.file("جداول"));
+        QByteArray rows = "16,5.25,10\n";
+        for (int i = 0; i < 130; ++i) rows += "12,abc,3\n";
+        vtest::put_file(rows, "جداول/كبير.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        OpenChooser chooser(folder + "/كبير.csv");
+        formtest::click(d->w("cmdimport"));
+        {
+            formtest::Messages yes;  // the same file again: yes, in place
+            formtest::click(d->w("cmdimport"));
+        }
+        QCOMPARE(chooser.starts.size(), 2);
+        QCOMPARE(QDir::cleanPath(chooser.starts[1]), folder);
+        QCOMPARE(piece_lines(d).size(), 1);
+        QVERIFY2(status(d).contains("130"), qPrintable(status(d)));
+        const QStringList said = notes(d).split("\n").filter("كبير.csv");
+        QVERIFY(!said.isEmpty());
+        QVERIFY2(said.last().endsWith("و 30 صفاً آخر لا يقرأ."), qPrintable(said.last()));
+    }
+
+    // A settings file that cannot be read (here a folder) is never opened:
+    // the defaults hold and the user is told.
+    void anUnreadableSettingsFileGivesTheDefaults() {
+        formtest::InTempDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("bad.ini"));
+        vardel::cutting_list::use_settings_file(dir.file("bad.ini"));
+        {
+            formtest::Messages messages;
+            Vardel v;
+            CuttingListDialog* d = open_list(v);
+            QCOMPARE(stock_text(d), QString("12.00"));
+            QCOMPARE(formtest::text(d->w("txtlap")), QString("40"));
+            QCOMPARE(messages.seen.size(), 1);
+            QVERIFY(messages.seen[0].prompt.startsWith("تعذرت قراءة ملف الاعدادات bad.ini"));
+        }
+        vardel::cutting_list::use_settings_file(settings_dir.filePath("vardel.ini"));
     }
 
     // The engine runs while the dialog answers; cancel stops it and shows

@@ -184,6 +184,25 @@ private slots:
         }
         QCOMPARE(vtest::file_bytes(), vtest::record({"", "", "", "", "", "", "", "", "", "", "2.40", ""}));
     }
+
+    // The window goes with its forms open: the workspace's windows leaving
+    // on the way never reach the window being destroyed (its print items
+    // stay as they were).
+    void theWindowGoesWithItsFormsOpen() {
+        formtest::InTempDir dir;
+        Vardel v;
+        press(v, 2);
+        v.steel->findChild<QAction*>("mnutakeoff")->trigger();
+        QAction* print = v.steel->findChild<QAction*>("mnuprint");
+        QVERIFY(print->isEnabled());
+        bool reached = false;
+        QObject::connect(v.steel->area(), &QMdiArea::subWindowActivated, print, [&, print] {
+            reached = reached || !print->isEnabled();
+        });
+        delete v.steel.data();  // as when the session ends with the forms open
+        QVERIFY(!v.steel);
+        QVERIFY(!reached);
+    }
 };
 
 QTEST_MAIN(SteelWindowTest)

@@ -376,6 +376,42 @@ private slots:
         user->unsaved = {Unsaved::Discard};
     }
 
+    // A member typed on the wrong floor moved to the end of another, its
+    // steel going with it; undo and redo take the move back and again.
+    void aMemberMovedToAnotherFloor() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        type_building(t);
+        QStringList offered;
+        vardel::takeoff_window::set_floor_question([&offered](QWidget*, const QString&, const QStringList& floors) {
+            offered = floors;
+            return 0;
+        });
+        const QStringList before = tree_lines(t);
+        const QStringList summary = summary_cells(t);
+        const int ground = tree(t)->topLevelItem(1)->childCount();
+        choose_in_tree(t, "كمرة B1 × 2");
+        formtest::click(t->w("cmdmove"));
+        vardel::takeoff_window::set_floor_question({});
+        QCOMPARE(offered, QStringList({"الأساسات", "الدور الأرضى"}));
+        QTreeWidgetItem* first = tree(t)->topLevelItem(0);
+        QCOMPARE(first->child(first->childCount() - 1)->text(0), QString("كمرة B1 × 2"));
+        QCOMPARE(tree(t)->currentItem(), first->child(first->childCount() - 1));
+        QCOMPARE(tree(t)->topLevelItem(1)->childCount(), ground - 1);
+        const QStringList moved = tree_lines(t);
+        const QStringList after = summary_cells(t);
+        QCOMPARE(after.last(), summary.last());  // the project's total stays
+        QVERIFY(after != summary);
+        tree(t)->setFocus();
+        QTest::keyClick(tree(t), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(tree_lines(t), before);
+        QCOMPARE(summary_cells(t), summary);
+        QTest::keyClick(tree(t), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(tree_lines(t), moved);
+        user->unsaved = {Unsaved::Discard};
+    }
+
     // The slab records chosen and the open beam come in with the lengths
     // and counts their forms show.
     void recordsAndTheBeamFormAdded() {
@@ -461,11 +497,13 @@ private slots:
     // the rows that do not read listed with their numbers.
     void aScheduleImported() {
         formtest::InTempDir dir;
-        vtest::put_file("floor,member,mark,diameter,shape,A,B,C,count,members\r\n"
-                        "GF,C1,1,16,00,3000,,,4,6\r\n"
-                        "GF,C1,2,8,51,250,250,100,20,6\r\n"
-                        "GF,B1,3,abc,00,3000,,,4,1\r\n"
-                        "1F,S1,4,10,00,4000,,,30,1\r\n",
+        // The last row names its shape without dimensions: its length holds.
+        vtest::put_file("floor,member,mark,diameter,shape,A,B,C,count,members,length\r\n"
+                        "GF,C1,1,16,00,3000,,,4,6,\r\n"
+                        "GF,C1,2,8,51,250,250,100,20,6,\r\n"
+                        "GF,B1,3,abc,00,3000,,,4,1,\r\n"
+                        "1F,S1,4,10,00,4000,,,30,1,\r\n"
+                        "1F,S1,5,12,21,,,,2,1,2.65\r\n",
                         "schedule.csv");
         Vardel v;
         TakeoffWindow* t = open_takeoff(v);
@@ -478,6 +516,8 @@ private slots:
         choose_in_tree(t, "أخرى C1 × 6");
         QCOMPARE(derived(t, 0).mid(0, 2), QStringList({"3000", "24"}));
         QCOMPARE(derived(t, 1).mid(0, 2), QStringList({"1125", "120"}));
+        choose_in_tree(t, "أخرى S1");
+        QCOMPARE(derived(t, 1).mid(0, 2), QStringList({"2650", "2"}));
         // One undo takes the whole file back.
         tree(t)->setFocus();
         QTest::keyClick(tree(t), Qt::Key_Z, Qt::ControlModifier);
@@ -649,8 +689,14 @@ private slots:
             user->files = {file};
             QVERIFY(t->save());
             QVERIFY(!t->modified());
-            // The list emptied is a change of the project, asked about.
-            list->hold_pieces({});
+            QVERIFY(!t->windowTitle().endsWith(" *"));
+            // The list emptied is a change of the project, shown at once and asked about.
+            {
+                formtest::Messages yes;
+                formtest::click(list->button("cmdclear"));
+            }
+            QVERIFY(list->held_pieces().empty());
+            QVERIFY2(t->windowTitle().endsWith(" *"), qPrintable(t->windowTitle()));
             QVERIFY(t->modified());
             user->unsaved = {Unsaved::Discard};
             t->parentWidget()->close();
@@ -693,6 +739,10 @@ private slots:
         QCOMPARE(doc.tables[0].rows[0][0], QString("قاعدة F1"));
         QCOMPARE(doc.tables[0].rows[2][13], QString("81.07"));
         QCOMPARE(doc.tables[0].rows[0][9], QString("4 × 6"));
+        // The shapes drawn small in their own column; the summary draws none.
+        QCOMPARE(doc.tables[0].columns.value(doc.tables[0].painter.column), QString("الشكل"));
+        QVERIFY(doc.tables[0].painter.paint && doc.tables[0].painter.height_mm > 0);
+        QVERIFY(!doc.tables[2].painter.paint);
         const QString pdf = QDir::current().filePath("schedule.pdf");
         user->files = {pdf};
         formtest::click(t->w("cmdpdf"));

@@ -116,7 +116,7 @@ private slots:
             const QString name = fifo ? "fifo.csv" : "folder.csv";
             if (!make_no_file(dir.file(name), fifo)) continue;
             formtest::Messages messages;
-            vardel::cutting_list::set_open_chooser([&](QWidget*, const QString&) { return dir.file(name); });
+            vardel::cutting_list::set_open_chooser([&](QWidget*, const QString&, const QString&) { return dir.file(name); });
             formtest::click(d->w("cmdimport"));
             vardel::cutting_list::set_open_chooser({});
             QCOMPARE(messages.seen.size(), 1);

@@ -54,6 +54,11 @@ TEST(Takeoff, WarningsNeverStopAMark) {
     EXPECT_GT(v.mass_kg, 0);
     // Code 99's dimensions are its sketch's.
     EXPECT_TRUE(evaluate(mark("1", "12", "99", {"100", "200"}, "2", "900"), member, s).warnings.empty());
+    // A shape named without any dimension is cut at the length given, and says so.
+    const MarkValue given = evaluate(mark("1", "12", "21", {}, "2", "2650"), member, s);
+    ASSERT_TRUE(given.ok) << given.why;
+    EXPECT_EQ(given.cutting_length_mm, 2650);
+    EXPECT_EQ(given.warnings.size(), 1u);
 }
 
 TEST(Takeoff, BadCellsSayWhyAndWhere) {

@@ -13,6 +13,7 @@
 #include "settings.h"
 #include "slab_export.h"
 #include "steel_summary.h"
+#include "workbook_import.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -189,7 +190,9 @@ std::vector<Ctl> table() {
              .caption = "نسخ الخطة", .enabled = false});
     in_body({.name = "cmdsave", .kind = Kind::Button, .x = 9660, .y = 11700, .w = 1800, .h = 495,
              .caption = "حفظ كملف CSV...", .enabled = false});
-    in_body({.name = "cmdprint", .kind = Kind::Button, .x = 7740, .y = 11700, .w = 1800, .h = 495,
+    in_body({.name = "cmdexcel", .kind = Kind::Button, .x = 7560, .y = 11700, .w = 2040, .h = 495,
+             .caption = "حفظ كملف Excel...", .enabled = false});
+    in_body({.name = "cmdprint", .kind = Kind::Button, .x = 5700, .y = 11700, .w = 1800, .h = 495,
              .caption = "طباعة...", .enabled = false});
     in_body({.name = "cmdclose", .kind = Kind::Button, .x = 120, .y = 11700, .w = 1800, .h = 495,
              .caption = "اغلاق"});
@@ -507,7 +510,7 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     QWidget::setTabOrder(results_, patterns_);
     QWidget::setTabOrder(patterns_, order_);
     QWidget::setTabOrder(order_, w("cmdcopy"));
-    tab_order({"cmdcopy", "cmdsave", "cmdprint", "cmdclose"});
+    tab_order({"cmdcopy", "cmdsave", "cmdexcel", "cmdprint", "cmdclose"});
     QWidget::setTabOrder(w("cmdclose"), notes_box_);
 
     formkit::on_click(button("cmdaddstock"), [this] {
@@ -544,6 +547,10 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     formkit::on_click(button("cmdcancel"), [this] { cancel(); });
     formkit::on_click(button("cmdcopy"), [this] { QApplication::clipboard()->setText(u(csv::tab_separated(plan_rows()))); });
     formkit::on_click(button("cmdsave"), [this] { save_rows(this, title, "قائمة القص.csv", plan_rows()); });
+    formkit::on_click(button("cmdexcel"), [this] {
+        if (plan_)
+            save_workbook(this, title, "قائمة القص.xlsx", workbooks::cutting_list(*plan_, planned_pieces_, planned_with_));
+    });
     formkit::on_click(button("cmdprint"), [this] { sheets::print(this, sheet_document(sheet()), "قائمة القص.pdf"); });
     formkit::on_click(button("cmdclose"), [this] { close(); });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });
@@ -716,7 +723,7 @@ void CuttingListDialog::import_file() {
     const QString start = formkit::folders::start(Kind::Import);
     if (open_chooser) path = open_chooser(this, dialog_title, start);
     else
-        path = QFileDialog::getOpenFileName(this, dialog_title, start, "ملفات CSV (*.csv *.txt);;كل الملفات (*)");
+        path = QFileDialog::getOpenFileName(this, dialog_title, start, schedule_filter);
     if (path.isEmpty()) return;
     formkit::folders::remember(Kind::Import, path);
     const QString name = QFileInfo(path).fileName();
@@ -748,7 +755,9 @@ void CuttingListDialog::import_file() {
         formkit::warn(this, "تعذرت القراءة من الملف " + name + "\nلم يستورد شىء", title);
         return;
     }
-    cutting::Schedule s = cutting::read_schedule(read.bytes);
+    std::optional<cutting::Schedule> got = read_schedule_bytes(this, QByteArray::fromStdString(read.bytes), name, title);
+    if (!got) return;
+    cutting::Schedule& s = *got;
     for (const cutting::BadRow& bad : s.bad)
         notes_ << isolated(name) + " الصف " + QString::number(bad.row) + " لم يستورد : " + u(bad.why);
     // Beyond the rows listed, only how many.
@@ -1090,6 +1099,7 @@ void CuttingListDialog::start() {
     remember_settings();
     forget_plan();
     planned_with_ = *settings;
+    planned_pieces_ = list_.pieces();  // the workbook's pieces sheet is what was planned
     job_ = std::make_unique<Job>();
     Job* job = job_.get();
     const cutting_list::Planner engine = planner ? planner : cutting_list::Planner(&cutting::plan);
@@ -1181,7 +1191,7 @@ void CuttingListDialog::set_running(bool on) {
     for (const SettingBox& s : setting_boxes) edit(s.name)->setReadOnly(on);
     for (QTableWidget* t : {stocks_, remnants_})
         t->setEditTriggers(on ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
-    for (const char* name : {"cmdcopy", "cmdsave", "cmdprint", "cmdkeep"}) button(name)->setEnabled(!on && plan_);
+    for (const char* name : {"cmdcopy", "cmdsave", "cmdexcel", "cmdprint", "cmdkeep"}) button(name)->setEnabled(!on && plan_);
     if (on) progress_->setValue(0);
 }
 
@@ -1192,7 +1202,7 @@ void CuttingListDialog::forget_plan(bool tell) {
     results_->setColumnCount(0);
     patterns_->clear();
     order_->clear();
-    for (const char* name : {"cmdcopy", "cmdsave", "cmdprint", "cmdkeep"}) button(name)->setEnabled(false);
+    for (const char* name : {"cmdcopy", "cmdsave", "cmdexcel", "cmdprint", "cmdkeep"}) button(name)->setEnabled(false);
     if (had) progress_->setValue(0);
     if (had && tell) say("تغيرت الاعدادات : احسب الخطة من جديد");
 }
@@ -1241,7 +1251,7 @@ void CuttingListDialog::show_plan() {
     say(QString("الخطة : %1 ، والحد الأدنى %2").arg(count_of(bars, cutting::bars_noun)).arg(bound) +
         (bars > bound ? QString(" ، فوق الحد %1").arg(bars - bound) : QString()) +
         (limited ? QString(" ، قطع البحث عند حد الوقت") : QString()));
-    for (const char* name : {"cmdcopy", "cmdsave", "cmdprint", "cmdkeep"}) button(name)->setEnabled(true);
+    for (const char* name : {"cmdcopy", "cmdsave", "cmdexcel", "cmdprint", "cmdkeep"}) button(name)->setEnabled(true);
 }
 
 }  // namespace vardel

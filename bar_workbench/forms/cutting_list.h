@@ -147,6 +147,7 @@ private:
     QStringList record_notes_, notes_;  // notes_: of the beams, files and the project
     std::optional<cutting::Plan> plan_;
     cutting::Settings planned_with_;
+    std::vector<cutting::Piece> planned_pieces_;
     std::unique_ptr<Job> job_;
     bool placed_ = false;
 

@@ -13,6 +13,7 @@
 #include "settings.h"
 #include "takeoff_shape.h"
 #include "takeoff_sheets.h"
+#include "workbook_import.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -89,8 +90,8 @@ std::vector<Ctl> table() {
                          {"cmdrename", "إعادة تسمية..."},     {"cmdcopy", "نسخ..."},
                          {"cmdup", "تحريك لأعلى"},            {"cmddown", "تحريك لأسفل"},
                          {"cmdmove", "نقل إلى دور..."},      {"cmddelete", "حذف..."},
-                         {"cmdcsv", "حفظ كملف CSV..."},      {"cmdprint", "طباعة..."},
-                         {"cmdpdf", "حفظ كملف PDF..."}};
+                         {"cmdcsv", "حفظ كملف CSV..."},      {"cmdexcel", "حفظ كملف Excel..."},
+                         {"cmdprint", "طباعة..."},            {"cmdpdf", "حفظ كملف PDF..."}};
     for (int i = 0; i < static_cast<int>(std::size(buttons)); ++i)
         t.push_back({.name = buttons[i].name, .kind = Kind::Button, .x = i % 2 == 0 ? 10290 : 8760,
                      .y = 4380 + (i / 2) * 480, .w = 1470, .h = 420, .caption = buttons[i].caption, .font = small});
@@ -389,6 +390,9 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     formkit::on_click(button("cmdprint"), [this] { print_sheets(); });
     formkit::on_click(button("cmdpdf"), [this] { save_pdf(); });
     formkit::on_click(button("cmdcsv"), [this] { save_csv(); });
+    formkit::on_click(button("cmdexcel"), [this] {
+        save_workbook(this, title, "جدول حصر الحديد.xlsx", workbooks::takeoff(project()));
+    });
 
     formkit::on_click(combo("cbotype"), [this] { member_field(0); });
     connect(edit("txtname"), &QLineEdit::editingFinished, this, [this] { member_field(1); });
@@ -423,7 +427,7 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     QWidget* order[] = {tree_, w("cbotype"), w("txtname"), w("txtcount"), w("txtnotes"), marks_,
                         w("cmdrecords"), w("cmdbeam"), w("cmdimport"), w("cmdaddfloor"), w("cmdaddmember"),
                         w("cmdrename"), w("cmdcopy"), w("cmdup"), w("cmddown"), w("cmdmove"), w("cmddelete"),
-                        w("cmdcsv"), w("cmdprint"), w("cmdpdf")};
+                        w("cmdcsv"), w("cmdexcel"), w("cmdprint"), w("cmdpdf")};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
     doc_->set_listener([this](const takeoff::Changed& what) { changed(what); });
@@ -1125,7 +1129,7 @@ void TakeoffWindow::add_beam() {
 }
 
 void TakeoffWindow::import_csv() {
-    const QString path = choose_open(this, "استيراد جدول الحديد", "ملفات CSV (*.csv *.txt);;كل الملفات (*)");
+    const QString path = choose_open(this, "استيراد جدول الحديد", schedule_filter);
     if (path.isEmpty()) return;
     const QString name = QFileInfo(path).fileName();
     QFile f(path);
@@ -1138,8 +1142,10 @@ void TakeoffWindow::import_csv() {
         return;
     }
     const QByteArray bytes = f.readAll();
-    const cutting::ReadSchedule s =
-        cutting::read_schedule_rows(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // A workbook reads as its chosen sheet; nothing when it does not read (the user is told).
+    const std::optional<cutting::ReadSchedule> got = read_schedule_rows_bytes(this, bytes, name, title);
+    if (!got) return;
+    const cutting::ReadSchedule& s = *got;
     // Rows go to their floor and member, made when missing, in one change
     // each; an unnamed floor or member is the chosen one, or one made.
     int rows = 0;
@@ -1362,7 +1368,7 @@ void TakeoffWindow::resizeEvent(QResizeEvent* e) {
     tree_->setGeometry(px(8760) + dx, px(120), px(3000), px(4140) + dy);
     for (QPushButton* b : {button("cmdaddfloor"), button("cmdaddmember"), button("cmdrename"), button("cmdcopy"),
                            button("cmdup"), button("cmddown"), button("cmdmove"), button("cmddelete"),
-                           button("cmdcsv"), button("cmdprint"), button("cmdpdf")}) {
+                           button("cmdcsv"), button("cmdexcel"), button("cmdprint"), button("cmdpdf")}) {
         const QVariant design = b->property("design");
         if (!design.isValid()) b->setProperty("design", b->geometry());
         const QRect g = b->property("design").toRect();

@@ -10,6 +10,9 @@
 #include "cutting_list.h"
 #include "output.h"
 #include "reports.h"
+#include "workbook_import.h"
+#include "workbooks.h"
+#include "xlsx.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -246,7 +249,7 @@ private slots:
         QCOMPARE(notes(d), QString("البلاطة رقم 2 لم تضف : خانة «الطول ( بالمتر )» فيها «1,5» وليس رقماً\n"
                                    "البلاطات الفارغة رقم : 4"));
         QCOMPARE(formtest::text(d->w("lblpieces")), QString("عدد السطور : 6 ، عدد القطع : 121"));
-        for (const char* name : {"cmdcopy", "cmdsave", "cmdprint"}) QVERIFY(!d->w(name)->isEnabled());
+        for (const char* name : {"cmdcopy", "cmdsave", "cmdexcel", "cmdprint"}) QVERIFY(!d->w(name)->isEnabled());
 
         plan(d);
         QVERIFY(d->plan());
@@ -483,6 +486,48 @@ private slots:
         QCOMPARE(formtest::find<QTableWidget>("results", d)->rowCount(), 3);
     }
 
+    // A workbook the program made imports as its pieces, row for row, and
+    // the plan saved as a workbook gives the same pieces back.
+    void workbooksInAndOut() {
+        formtest::InTempDir dir;
+        const std::vector<cutting::Piece> made = {{12, 4350, 10, "أ1"}, {16, 13500, 3, "ك2"}, {8, 1160, 7, "ب3"}};
+        const cutting::Settings settings;
+        std::string why;
+        const std::string book =
+            xlsx::workbook_bytes(workbooks::cutting_list(cutting::plan(made, settings).plan, made, settings), &why);
+        QVERIFY2(!book.empty(), why.c_str());
+        vtest::put_file(QByteArray::fromStdString(book), "قائمة.xlsx");
+        struct PickPieces {
+            PickPieces() {
+                vardel::workbook_import::set_sheet_chooser([](QWidget*, const QStringList&) { return int(workbooks::Pieces); });
+            }
+            ~PickPieces() { vardel::workbook_import::set_sheet_chooser({}); }
+        } pick;
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        {
+            OpenChooser chooser(dir.file("قائمة.xlsx"));
+            formtest::click(d->w("cmdimport"));
+        }
+        QCOMPARE(piece_lines(d), QStringList({"قائمة.xlsx : أ1 | 12 | 4.35 | 10", "قائمة.xlsx : ك2 | 16 | 13.50 | 3",
+                                              "قائمة.xlsx : ب3 | 8 | 1.16 | 7"}));
+        QVERIFY(!d->w("cmdexcel")->isEnabled());
+        plan(d);
+        QVERIFY(d->w("cmdexcel")->isEnabled());
+        Chooser chooser(dir.file("plan.xlsx"));
+        formtest::click(d->w("cmdexcel"));
+        QCOMPARE(chooser.suggested, QStringList{"قائمة القص.xlsx"});
+        const auto back = vardel::read_schedule_bytes(nullptr, vtest::file_bytes(dir.file("plan.xlsx")), "plan.xlsx", "t");
+        QVERIFY(back);
+        QCOMPARE(back->pieces.size(), made.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            QCOMPARE(back->pieces[i].diameter_mm, made[i].diameter_mm);
+            QCOMPARE(back->pieces[i].length, made[i].length);
+            QCOMPARE(back->pieces[i].count, made[i].count);
+            QCOMPARE(back->pieces[i].source, "قائمة.xlsx : " + made[i].source);
+        }
+    }
+
     // The open dialog starts where the last schedule was chosen; a file
     // with more bad rows than are listed counts them all and says how many
     // more there were.
@@ -628,7 +673,7 @@ private slots:
                 names << w->objectName();
         names.sort();
         QVERIFY(names.contains("cmdclose") && names.contains("cmdplan") && names.contains("txtlap"));
-        QCOMPARE(names.size(), 21);  // 18 buttons, 3 boxes
+        QCOMPARE(names.size(), 22);  // 19 buttons, 3 boxes
         for (const QString& name : names) {
             QWidget* w = formtest::find(name, d);
             QVERIFY2(formtest::scroll_to(scroll, w),

@@ -10,6 +10,7 @@
 #include "reports.h"
 #include "takeoff_sheets.h"
 #include "takeoff_window.h"
+#include "xlsx_read.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -522,6 +523,33 @@ private slots:
         tree(t)->setFocus();
         QTest::keyClick(tree(t), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(tree_lines(t), QStringList({"الأساسات"}));
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    // The project as a workbook: its summary sheet first, the total of the
+    // whole a sum whose stored result is the window's.
+    void theProjectAsAWorkbook() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        type_building(t);
+        QCOMPARE(formtest::text(t->w("cmdexcel")), QString("حفظ كملف Excel..."));
+        user->files = {dir.file("حصر.xlsx")};
+        formtest::click(t->w("cmdexcel"));
+        QVERIFY(user->files.isEmpty());
+        const QByteArray bytes = vtest::file_bytes(dir.file("حصر.xlsx"));
+        xlsx_read::Workbook book(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        QVERIFY2(book.ok(), book.why().c_str());
+        QCOMPARE(book.sheets().size(), std::size_t(3));  // the summary and two floors
+        std::vector<xlsx_read::Cell> last;
+        const xlsx_read::SheetRead r = book.read(0, [&](long long, std::span<const xlsx_read::Cell> c) {
+            last.assign(c.begin(), c.end());
+        });
+        QVERIFY(r.ok);
+        QVERIFY(!last.empty());
+        QCOMPARE(QString::fromStdString(last.front().text), QString("الاجمالى"));
+        QVERIFY(QString::fromStdString(last.back().formula).startsWith("SUM("));
+        QCOMPARE(QString::number(last.back().number, 'f', 2), summary_cells(t)[2].split(" | ")[5]);
         user->unsaved = {Unsaved::Discard};
     }
 

@@ -208,12 +208,15 @@ slabfile::Snapshot records_as_seen(const SlabForm* slab) {
     return s;
 }
 
-void export_slabs(QWidget* parent, const SlabForm* slab) {
+namespace {
+
+void export_records(QWidget* parent, const SlabForm* slab, Kinds kinds) {
     const slabfile::Snapshot s = records_as_seen(slab);
     if (!readable(parent, s, export_title)) return;
     const slabfile::ExportTable table = slabfile::export_rows(s.records);
     // The file's type, chosen in the save dialog, says how to write it.
-    const QString path = choose_file(parent, export_title, "البلاطات.csv", Kinds::Either);
+    const QString path =
+        choose_file(parent, export_title, kinds == Kinds::Workbook ? "البلاطات.xlsx" : "البلاطات.csv", kinds);
     if (path.isEmpty()) return;
     const bool saved = workbooks::names_workbook(path.toStdString())
                            ? write_workbook(parent, export_title, path, workbooks::slab_records(table))
@@ -222,6 +225,12 @@ void export_slabs(QWidget* parent, const SlabForm* slab) {
     // Records that Add left blank are no slabs; all.rnf keeps them.
     formkit::inform(parent, "لم تصدر البلاطات الفارغة وعددها " + QString::number(table.blank), export_title);
 }
+
+}  // namespace
+
+void export_slabs(QWidget* parent, const SlabForm* slab) { export_records(parent, slab, Kinds::Either); }
+
+void export_slabs_workbook(QWidget* parent, const SlabForm* slab) { export_records(parent, slab, Kinds::Workbook); }
 
 std::optional<std::vector<slabfile::Record>> summary_records(QWidget* parent, const SlabForm* slab) {
     slabfile::Snapshot s = records_as_seen(slab);

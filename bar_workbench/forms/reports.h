@@ -27,6 +27,8 @@ slabfile::Snapshot records_as_seen(const SlabForm* slab);
 // as one row of it; tells the user when that fails, and how
 // many blank records it left out when it did not.
 void export_slabs(QWidget* parent, const SlabForm* slab);
+// The same straight to a workbook ("تصدير البلاطات إلى ملف Excel...").
+void export_slabs_workbook(QWidget* parent, const SlabForm* slab);
 
 // The records as seen, for the steel by diameter; nothing (and the user
 // told why) when all.rnf cannot be read.

@@ -62,6 +62,10 @@ SteelWindow::SteelWindow(QWidget* parent)
     QAction* exporting = reports->addAction("تصدير البلاطات إلى ملف...");
     exporting->setObjectName("mnuexport");
     connect(exporting, &QAction::triggered, this, [this] { mnuexport_click(); });
+    QAction* exporting_book = reports->addAction("تصدير البلاطات إلى ملف Excel...");
+    exporting_book->setObjectName("mnuexportxlsx");
+    connect(exporting_book, &QAction::triggered, this,
+            [this] { export_slabs_workbook(this, qobject_cast<SlabForm*>(slab_.form())); });
     QAction* steel = reports->addAction("كميات الحديد حسب القطر");
     steel->setObjectName("mnusteel");
     connect(steel, &QAction::triggered, this, [this] { mnusteel_click(); });

@@ -87,6 +87,21 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"all.rnf", "بلاطات.xlsx"}));
     }
 
+    // The Excel item of the Reports menu offers a workbook name and writes one.
+    void slabRecordsFromTheExcelItem() {
+        formtest::InTempDir dir;
+        vtest::put_file(three_slabs());
+        Vardel v;
+        const QString out = dir.file("من القائمة.xlsx");
+        Chooser chooser(out);
+        choose_menu(v, "mnureports", "mnuexportxlsx");
+        QCOMPARE(chooser.suggested, QStringList{"البلاطات.xlsx"});
+        const Sheet s = read_back(out);
+        QVERIFY(s.right_to_left);
+        QCOMPARE(s.rows.at(8).at(9).number, 157.05);
+        QCOMPARE(vtest::file_bytes(), three_slabs());
+    }
+
     void theRecordFileIsNeverTheWorkbook() {
         formtest::InTempDir dir;
         vtest::put_file(three_slabs());

@@ -72,17 +72,19 @@ private slots:
         QCOMPARE(menus[2]->menu()->objectName(), QString("mnureports"));
         QCOMPARE(menus[2]->text(), QString("تقارير"));
         const QList<QAction*> items = menus[2]->menu()->actions();
-        QCOMPARE(items.size(), 5);
-        QCOMPARE(items[0]->objectName(), QString("mnuexport"));
-        QCOMPARE(items[0]->text(), QString("تصدير البلاطات إلى ملف..."));
-        QCOMPARE(items[1]->objectName(), QString("mnusteel"));
-        QCOMPARE(items[1]->text(), QString("كميات الحديد حسب القطر"));
-        QCOMPARE(items[2]->objectName(), QString("mnucutting"));
-        QCOMPARE(items[2]->text(), QString("قائمة القص وطلب الحديد..."));
-        QCOMPARE(items[3]->objectName(), QString("mnuprint"));
-        QCOMPARE(items[3]->text(), QString("طباعة الحساب..."));
-        QCOMPARE(items[4]->objectName(), QString("mnupdf"));
-        QCOMPARE(items[4]->text(), QString("حفظ الحساب كملف PDF..."));
+        const struct { const char* name; const char* text; } expected[] = {
+            {"mnuexport", "تصدير البلاطات إلى ملف..."},
+            {"mnuexportxlsx", "تصدير البلاطات إلى ملف Excel..."},
+            {"mnusteel", "كميات الحديد حسب القطر"},
+            {"mnucutting", "قائمة القص وطلب الحديد..."},
+            {"mnuprint", "طباعة الحساب..."},
+            {"mnupdf", "حفظ الحساب كملف PDF..."},
+        };
+        QCOMPARE(items.size(), int(std::size(expected)));
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i]->objectName(), QString(expected[i].name));
+            QCOMPARE(items[i]->text(), QString(expected[i].text));
+        }
     }
 
     // Every record as a row, the record shown as the user edited it, and

@@ -190,10 +190,12 @@ private slots:
     void theMenuOpensOneModelessDialog() {
         formtest::InTempDir dir;
         Vardel v;
-        const QList<QAction*> items = v.steel->findChild<QMenu*>("mnureports")->actions();
-        QVERIFY(items.size() >= 3);
-        QCOMPARE(items[2]->objectName(), QString("mnucutting"));
-        QCOMPARE(items[2]->text(), QString("قائمة القص وطلب الحديد..."));
+        // The menu's order is the reports test's; here the item itself.
+        QAction* item = nullptr;
+        for (QAction* a : v.steel->findChild<QMenu*>("mnureports")->actions())
+            if (a->objectName() == "mnucutting") item = a;
+        QVERIFY(item);
+        QCOMPARE(item->text(), QString("قائمة القص وطلب الحديد..."));
 
         CuttingListDialog* d = open_list(v);
         QVERIFY(d);

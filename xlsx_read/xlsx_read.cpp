@@ -430,59 +430,44 @@ SheetRead Workbook::read(std::size_t sheet, const RowHandler& each) {
     return r;
 }
 
-WorkbookRows read_workbook_rows(std::string_view bytes, std::size_t sheet, Limits limits) {
-    WorkbookRows out;
+namespace {
+
+// A sheet's rows into the schedule reader, with the sheets' names and why
+// the workbook or the sheet did not read; nothing is taken from a sheet
+// that did not read to its end.
+template <class Out>
+bool feed_schedule(std::string_view bytes, std::size_t sheet, Limits limits, cutting::ScheduleReader& reader,
+                   Out& out) {
     Workbook book(bytes, limits);
     for (const SheetInfo& s : book.sheets()) out.sheets.push_back(s.name);
     if (!book.ok()) {
         out.why = book.why();
-        return out;
+        return false;
     }
-    cutting::ScheduleReader reader;
     std::vector<std::string> texts;
     const SheetRead read = book.read(sheet, [&](long long row, std::span<const Cell> cells) {
         texts.resize(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) texts[i] = cells[i].text;
         reader.add(row, texts);
     });
-    // Nothing is taken from a sheet that did not read to its end.
-    if (!read.ok) {
-        out.why = read.why;
-        return out;
-    }
-    out.rows = reader.finish();
+    if (!read.ok) out.why = read.why;
+    return read.ok;
+}
+
+}  // namespace
+
+WorkbookRows read_workbook_rows(std::string_view bytes, std::size_t sheet, Limits limits) {
+    WorkbookRows out;
+    cutting::ScheduleReader reader;
+    if (feed_schedule(bytes, sheet, limits, reader, out)) out.rows = reader.finish();
     return out;
 }
 
 WorkbookSchedule read_workbook_schedule(std::string_view bytes, std::size_t sheet, Limits limits) {
     WorkbookSchedule out;
-    Workbook book(bytes, limits);
-    for (const SheetInfo& s : book.sheets()) out.sheets.push_back(s.name);
-    if (!book.ok()) {
-        out.why = book.why();
-        return out;
-    }
     std::vector<cutting::Piece> pieces;
-    cutting::ScheduleReader reader([&](cutting::ScheduleRow&& row) {
-        cutting::Piece p;
-        p.diameter_mm = row.diameter_mm;
-        p.length = row.length;
-        p.count = row.count * row.members;
-        for (const std::string* part : {&row.floor, &row.member, &row.mark})
-            if (!part->empty()) p.source += (p.source.empty() ? "" : " / ") + *part;
-        if (p.source.empty()) p.source = std::to_string(row.row);
-        pieces.push_back(std::move(p));
-    });
-    std::vector<std::string> texts;
-    const SheetRead read = book.read(sheet, [&](long long row, std::span<const Cell> cells) {
-        texts.resize(cells.size());
-        for (std::size_t i = 0; i < cells.size(); ++i) texts[i] = cells[i].text;
-        reader.add(row, texts);
-    });
-    if (!read.ok) {
-        out.why = read.why;
-        return out;
-    }
+    cutting::ScheduleReader reader([&](cutting::ScheduleRow&& row) { pieces.push_back(cutting::piece_of(row)); });
+    if (!feed_schedule(bytes, sheet, limits, reader, out)) return out;
     cutting::ReadSchedule r = reader.finish();
     out.schedule.pieces = std::move(pieces);
     out.schedule.bad = std::move(r.bad);

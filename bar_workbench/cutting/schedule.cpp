@@ -670,6 +670,17 @@ ReadSchedule read_schedule_cells(const std::vector<std::vector<std::string>>& ce
     return std::move(rows.out);
 }
 
+Piece piece_of(const ScheduleRow& row) {
+    Piece p;
+    p.diameter_mm = row.diameter_mm;
+    p.length = row.length;
+    p.count = row.count * row.members;
+    for (const std::string* part : {&row.floor, &row.member, &row.mark})
+        if (!part->empty()) p.source += (p.source.empty() ? "" : " / ") + *part;
+    if (p.source.empty()) p.source = std::to_string(row.row);
+    return p;
+}
+
 Schedule read_schedule(std::string_view bytes) {
     Schedule s;
     // Counted first, so the pieces take their room once: a growing vector
@@ -677,16 +688,7 @@ Schedule read_schedule(std::string_view bytes) {
     std::size_t good = 0;
     read_schedule_rows(bytes, [&](ScheduleRow&&) { ++good; });
     s.pieces.reserve(good);
-    ReadSchedule r = read_schedule_rows(bytes, [&](ScheduleRow&& row) {
-        Piece p;
-        p.diameter_mm = row.diameter_mm;
-        p.length = row.length;
-        p.count = row.count * row.members;
-        for (const std::string* part : {&row.floor, &row.member, &row.mark})
-            if (!part->empty()) p.source += (p.source.empty() ? "" : " / ") + *part;
-        if (p.source.empty()) p.source = std::to_string(row.row);
-        s.pieces.push_back(std::move(p));
-    });
+    ReadSchedule r = read_schedule_rows(bytes, [&](ScheduleRow&& row) { s.pieces.push_back(piece_of(row)); });
     s.bad = std::move(r.bad);
     s.bad_count = r.bad_count;
     s.heading = r.heading;

@@ -134,6 +134,9 @@ struct Schedule {
 
 Schedule read_schedule(std::string_view bytes);
 
+// One row as the piece read_schedule() gives for it.
+Piece piece_of(const ScheduleRow& row);
+
 // "الصف 12: why" for each listed bad row, then a line for the rows counted
 // but not listed ("و 250 صفاً آخر لا يقرأ."), for messages and notes.
 std::vector<std::string> bad_row_lines(const std::vector<BadRow>& bad, long long bad_count);

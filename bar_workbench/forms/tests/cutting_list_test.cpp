@@ -42,13 +42,10 @@
 using vardel::CuttingListDialog;
 using vtest::choose_menu;
 using vtest::Vardel;
+using vtest::open_list;
 
 namespace {
 
-CuttingListDialog* open_list(const Vardel& v) {
-    choose_menu(v, "mnureports", "mnucutting");
-    return qobject_cast<CuttingListDialog*>(vtest::open_dialog("cuttinglist"));
-}
 
 // The marks that keep Latin text whole in right-to-left lines, taken out.
 QString plain(QString s) {
@@ -398,15 +395,7 @@ private slots:
             QCOMPARE(messages.seen[0].title, QString("قائمة القص وطلب الحديد"));
             QVERIFY(piece_lines(d).isEmpty());
         }
-        v.steel->button_click(2);
-        auto* beam = formtest::find<formkit::Form>("beam", v.steel);
-        const std::pair<const char*, const char*> typed[] = {
-            {"Combo1", "5"},  {"Combo2", "0.25"}, {"Combo3", "0.6"}, {"Combo13", "0.3"}, {"Combo14", "0.3"},
-            {"Combo4", "4"},  {"Combo5", "16"},   {"Combo7", "2"},   {"Combo8", "16"},   {"Combo9", "2"},
-            {"Combo10", "12"}, {"Combo16", "7"},  {"Combo15", "8"},
-        };
-        for (const auto& [box, text] : typed) formtest::retype(beam->w(box), text);
-        formtest::click(beam->w("opt(0)"));
+        auto* beam = vtest::type_beam_example(v);
         QCOMPARE(formtest::text(beam->w("Combo17")), QString(" 1.75 "));
         formtest::click(d->w("cmdbeam"));
         formtest::retype(beam->w("Combo9"), "x");

@@ -421,15 +421,7 @@ private slots:
         v.type_example();
         v.type("Combo4", "5.25");
         v.type("Combo5", "4.20");
-        v.steel->button_click(2);
-        auto* beam = formtest::find<formkit::Form>("beam", v.steel);
-        const std::pair<const char*, const char*> typed[] = {
-            {"Combo1", "5"},  {"Combo2", "0.25"}, {"Combo3", "0.6"}, {"Combo13", "0.3"}, {"Combo14", "0.3"},
-            {"Combo4", "4"},  {"Combo5", "16"},   {"Combo7", "2"},   {"Combo8", "16"},   {"Combo9", "2"},
-            {"Combo10", "12"}, {"Combo16", "7"},  {"Combo15", "8"},
-        };
-        for (const auto& [box, text] : typed) formtest::retype(beam->w(box), text);
-        formtest::click(beam->w("opt(0)"));
+        auto* beam = vtest::type_beam_example(v);
         TakeoffWindow* t = open_takeoff(v);
         // The records offered in their list, every one ticked; OK takes them.
         vardel::takeoff_window::set_record_chooser({});

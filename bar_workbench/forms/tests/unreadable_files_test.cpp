@@ -23,13 +23,10 @@
 using vardel::CuttingListDialog;
 using vtest::choose_menu;
 using vtest::Vardel;
+using vtest::open_list;
 
 namespace {
 
-CuttingListDialog* open_list(const Vardel& v) {
-    choose_menu(v, "mnureports", "mnucutting");
-    return qobject_cast<CuttingListDialog*>(vtest::open_dialog("cuttinglist"));
-}
 
 // A FIFO where the system has them, else a folder: a name that is no file.
 bool make_no_file(const QString& path, bool fifo) {

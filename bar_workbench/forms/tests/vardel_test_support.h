@@ -2,6 +2,7 @@
 // in a temporary directory of its own, and the slab form's boxes by name.
 #pragma once
 
+#include "cutting_list.h"
 #include "events.h"
 #include "form.h"
 #include "formtest.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace vtest {
 
@@ -152,6 +154,27 @@ inline void choose_menu(const Vardel& v, const char* menu_name, const char* item
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QTRY_VERIFY(!menu->isVisible());
     QCoreApplication::processEvents();
+}
+
+// The cutting list, opened from the Reports menu.
+inline vardel::CuttingListDialog* open_list(const Vardel& v) {
+    choose_menu(v, "mnureports", "mnucutting");
+    return qobject_cast<vardel::CuttingListDialog*>(open_dialog("cuttinglist"));
+}
+
+// The worked beam of the form tests, typed into the open beam form: 5 m
+// span, 16 mm bottom and top bars, 12 mm bent-up bars, stirrups of 8 mm.
+inline formkit::Form* type_beam_example(const Vardel& v) {
+    v.steel->button_click(2);
+    auto* beam = formtest::find<formkit::Form>("beam", v.steel);
+    const std::pair<const char*, const char*> typed[] = {
+        {"Combo1", "5"},  {"Combo2", "0.25"}, {"Combo3", "0.6"}, {"Combo13", "0.3"}, {"Combo14", "0.3"},
+        {"Combo4", "4"},  {"Combo5", "16"},   {"Combo7", "2"},   {"Combo8", "16"},   {"Combo9", "2"},
+        {"Combo10", "12"}, {"Combo16", "7"},  {"Combo15", "8"},
+    };
+    for (const auto& [box, text] : typed) formtest::retype(beam->w(box), text);
+    formtest::click(beam->w("opt(0)"));
+    return beam;
 }
 
 }  // namespace vtest

@@ -124,6 +124,10 @@ Packing again_emptiest(const Problem& p, Packing packing, long long bound, const
 // cutting the scrap bars again gathers their offcuts.
 Packing less_scrap(const Problem& p, const Packing& packing, mm keep, const Stop& stop);
 
+// ---- fill.cpp: the pieces in exactly `bars` bars, searched bar by bar ----
+// Nothing when none was found within the work (or there are too many pieces).
+std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop);
+
 // ---- small_search.cpp: every plan of a few pieces, the best kept ----
 // A kind of bar the pieces may be cut from: a stock length or a remnant.
 struct BarKind {

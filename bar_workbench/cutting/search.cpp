@@ -403,8 +403,20 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     Solved out;
     out.packing = ffd(p, p.demand);
     out.bound = length_bound(p, stop);
+    const long long by_length = out.bound;
     long long best = bars_of(out.packing);
     if (!search || best <= out.bound) return out;
+    // Bar by bar at the length bound first: where the bars of a plan are
+    // all but full, that finds it long before the relaxation ends.
+    {
+        const Stop part = stop.part(stop.left() / 5);
+        std::optional<Packing> filled = fill(p, p.demand, out.bound, part);
+        stop.take(part);
+        if (filled) {
+            out.packing = std::move(*filled);
+            return out;
+        }
+    }
     // Over 3 000 lengths of one diameter the dense basis inverse would take
     // more memory than the plan is worth: the emptiest bars again only.
     if (p.size() > many_lengths) {
@@ -434,6 +446,13 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     const Relaxation root = relax(p, p.demand, pool, main, probe);
     out.bound = std::max(out.bound, ceil_bound(root.bound));
     if (progress) progress(0.5);
+    best = bars_of(out.packing);
+    if (best > out.bound && out.bound > by_length) {
+        const Stop part = main.part(main.left() / 3);
+        std::optional<Packing> filled = fill(p, p.demand, out.bound, part);
+        main.take(part);
+        if (filled) out.packing = std::move(*filled);
+    }
     Dive dive(p, main, pool, out);
     // Straight down with only the patterns a plan meeting the bound may
     // use, then with any; then more detours each time.

@@ -1,0 +1,254 @@
+// A plan of a given number of bars, searched bar by bar: the bar of the
+// longest piece left, completed in the ways that waste no more than what
+// the bars left may still waste, fullest first; backtracking with a limited
+// number of departures from the first choice, more each round, the last
+// few pieces searched in full.
+#include "engine.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <cstdio>
+#include <cstdlib>
+
+namespace cutting::engine {
+
+namespace {
+
+// Pieces up to which the search is tried (one level per bar; each piece
+// counted, so a huge count is left to the other stages).
+constexpr long long most_pieces = 6000;
+// Pieces left below which every way is tried at no cost of departures.
+constexpr long long full_tail = 18;
+// Ways of completing one bar kept at each level, and the steps spent
+// looking for them.
+constexpr std::size_t most_ways = 48;
+constexpr long long steps_per_bar = 40000;
+constexpr int probe_pieces = 6;  // pieces whose ways are counted to choose the bar
+constexpr int every_way = 1 << 30;  // a residual that fails with every way tried
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+class Fill {
+public:
+    Fill(const Problem& p, const std::vector<long long>& d, const Stop& stop) : p_(p), d_(d), stop_(stop) {
+        m_ = p.size();
+        for (int i = 0; i < m_; ++i) {
+            w_.push_back(p.weight(i));
+            key_.push_back(mix(static_cast<std::uint64_t>(i) + 1));
+            hash_ += key_.back() * static_cast<std::uint64_t>(d_[static_cast<std::size_t>(i)]);
+            pieces_ += d_[static_cast<std::size_t>(i)];
+        }
+        suffix_.assign(static_cast<std::size_t>(m_) + 1, 0);
+    }
+
+    std::optional<Packing> run(long long bars) {
+        if (pieces_ == 0) return Packing{};
+        if (pieces_ > most_pieces || bars <= 0) return std::nullopt;
+        wide total = 0;
+        for (int i = 0; i < m_; ++i) total += static_cast<wide>(w_[i]) * d_[static_cast<std::size_t>(i)];
+        const wide slack = static_cast<wide>(bars) * p_.capacity() - total;
+        if (slack < 0) return std::nullopt;
+        std::optional<Packing> found;
+        for (int allowed = 0; !found && !cut_; ++allowed) {
+            narrowed_ = 0;
+            if (node(bars, slack, allowed)) {
+                Packing out;
+                for (const Column& c : chosen_) out[c] += 1;
+                found = std::move(out);
+            }
+            if (std::getenv("FILL_DEBUG")) std::fprintf(stderr, "fill bars %lld pieces %lld slack %lld round %d steps %lld failed %zu cut %d narrowed %lld deepest %lld\n", bars, pieces_, (long long)slack, allowed, stop_.spent(), failed_.size(), cut_, narrowed_, deepest_);
+            if (!narrowed_) break;  // every way tried: none
+        }
+        stop_.spend(steps_);
+        return found;
+    }
+
+private:
+    // Steps are handed to the stop in lots, so that looking at the clock
+    // stays cheap.
+    bool spend(long long n) {
+        steps_ += n;
+        if (steps_ >= 4096) {
+            stop_.spend(steps_);
+            steps_ = 0;
+            if (stop_.now()) cut_ = true;
+        }
+        return !cut_;
+    }
+
+    // The bars left from here: `bars` of them, `slack` still to waste,
+    // `allowed` departures from the first way at each level.
+    bool node(long long bars, wide slack, int allowed) {
+        int i = 0;
+        while (i < m_ && d_[static_cast<std::size_t>(i)] == 0) ++i;
+        if (i == m_) return true;
+        if (bars <= 0 || !spend(1 + m_ / 64)) return false;
+        deepest_ = std::max<long long>(deepest_, static_cast<long long>(chosen_.size()));
+        // A residual already searched with as many departures.
+        if (auto it = failed_.find(hash_ ^ mix(static_cast<std::uint64_t>(bars))); it != failed_.end() && it->second >= allowed) {
+            if (it->second < every_way) ++narrowed_;
+            return false;
+        }
+        // Pieces over half a bar each need one of their own.
+        long long big = 0;
+        for (int k = i; k < m_ && 2 * w_[k] > p_.capacity(); ++k) big += d_[static_cast<std::size_t>(k)];
+        if (big > bars) return false;
+        const bool free = pieces_ <= full_tail;
+        tail_ = m_ - 1;
+        while (d_[static_cast<std::size_t>(tail_)] == 0) --tail_;
+
+        // The bar of the piece with the fewest ways of completing it, of
+        // the few longest left (the longest on a tie): a piece with none
+        // ends the search here, one with one way takes it at no cost.
+        std::vector<std::pair<mm, Column>> ways;
+        bool capped = false;
+        int tried = 0;
+        for (int k = i; k <= tail_ && tried < probe_pieces; ++k) {
+            if (d_[static_cast<std::size_t>(k)] == 0) continue;
+            ++tried;
+            std::vector<std::pair<mm, Column>> mine = ways_of(k, slack);
+            const bool cut_short = look_ > steps_per_bar || mine.size() >= most_ways;
+            if (tried == 1 || mine.size() < ways.size()) {
+                ways = std::move(mine);
+                capped = cut_short;
+                i = k;
+            }
+            if (ways.size() <= 1) break;
+        }
+        take(i, 1);
+        const long long narrowed = narrowed_;
+        if (capped) ++narrowed_;
+        bool ok = false;
+        for (std::size_t r = 0; r < ways.size() && !cut_; ++r) {
+            if (r > 0 && !free && static_cast<int>(r) > allowed) {
+                ++narrowed_;
+                break;
+            }
+            const Column& c = ways[r].second;
+            for (const auto& [k, t] : c)
+                if (k != i || t > 1) take(k, k == i ? t - 1 : t);
+            chosen_.push_back(c);
+            ok = node(bars - 1, slack - ways[r].first, free ? allowed : allowed - static_cast<int>(r));
+            if (ok) break;
+            chosen_.pop_back();
+            for (const auto& [k, t] : c)
+                if (k != i || t > 1) give(k, k == i ? t - 1 : t);
+        }
+        if (!ok) give(i, 1);
+        if (!ok && !cut_) {
+            // Failed for good when nothing below was left untried.
+            int& f = failed_[hash_ ^ mix(static_cast<std::uint64_t>(bars))];
+            f = std::max(f, narrowed_ == narrowed ? every_way : allowed);
+        }
+        return ok;
+    }
+
+    void take(int k, long long t) {
+        d_[static_cast<std::size_t>(k)] -= t;
+        hash_ -= key_[static_cast<std::size_t>(k)] * static_cast<std::uint64_t>(t);
+        pieces_ -= t;
+    }
+    void give(int k, long long t) {
+        d_[static_cast<std::size_t>(k)] += t;
+        hash_ += key_[static_cast<std::size_t>(k)] * static_cast<std::uint64_t>(t);
+        pieces_ += t;
+    }
+
+    // The ways of completing the bar of piece i, fullest first.
+    std::vector<std::pair<mm, Column>> ways_of(int i, wide slack) {
+        take(i, 1);
+        for (int k = tail_ + 1; k-- > i;) suffix_[k] = suffix_[k + 1] + static_cast<wide>(w_[k]) * d_[static_cast<std::size_t>(k)];
+        ways_.clear();
+        bar_ = {{i, 1}};
+        look_ = 0;
+        complete(i, p_.capacity() - w_[i], slack);
+        spend(look_);
+        give(i, 1);
+        std::vector<std::pair<mm, Column>> ways = std::move(ways_);
+        ways_.clear();
+        std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return ways;
+    }
+
+    // The first index from `from` on whose weight is at most `room`.
+    int first_at_most(int from, mm room) const {
+        int lo = from, hi = tail_ + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (w_[mid] <= room) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    }
+
+    // The bar `bar_` completed with pieces from j on, `room` left in it:
+    // every way that leaves no piece that would still fit (a piece that
+    // fits could move into it from another bar at no loss) and wastes at
+    // most `slack`.
+    void complete(int j, mm room, wide slack) {
+        if (ways_.size() >= most_ways || ++look_ > steps_per_bar) return;
+        bool maximal = true;
+        for (int k = tail_; k >= 0 && w_[k] <= room && maximal; --k) maximal = d_[static_cast<std::size_t>(k)] == 0;
+        if (maximal) {
+            if (room <= slack) ways_.push_back({room, bar_});
+            return;
+        }
+        if (static_cast<wide>(room) - slack > suffix_[j]) return;  // too little left to fill it
+        const mm lightest = w_[tail_];
+        for (int k = first_at_most(j, room); k <= tail_ && ways_.size() < most_ways; ++k) {
+            if (d_[static_cast<std::size_t>(k)] == 0) continue;
+            // A piece that neither closes the bar nor leaves room for the
+            // lightest: none between it and the first that does (only one
+            // of them fits).
+            if (w_[k] > room - lightest && static_cast<wide>(room - w_[k]) > slack) {
+                k = first_at_most(k, room - lightest) - 1;
+                continue;
+            }
+            if (++look_ > steps_per_bar) return;
+            const long long most = std::min<long long>(d_[static_cast<std::size_t>(k)], room / w_[k]);
+            for (long long t = most; t >= 1 && ways_.size() < most_ways; --t) {
+                d_[static_cast<std::size_t>(k)] -= t;
+                if (!bar_.empty() && bar_.back().first == k) bar_.back().second += t;
+                else bar_.push_back({k, t});
+                complete(k + 1, room - static_cast<mm>(t) * w_[k], slack);
+                if (bar_.back().second > t) bar_.back().second -= t;
+                else bar_.pop_back();
+                d_[static_cast<std::size_t>(k)] += t;
+            }
+        }
+    }
+
+    const Problem& p_;
+    std::vector<long long> d_;
+    const Stop& stop_;
+    int m_ = 0;
+    std::vector<mm> w_;
+    std::vector<std::uint64_t> key_;
+    std::uint64_t hash_ = 0;
+    long long pieces_ = 0;
+    std::vector<wide> suffix_;
+    std::unordered_map<std::uint64_t, int> failed_;
+    std::vector<Column> chosen_;
+    std::vector<std::pair<mm, Column>> ways_;
+    Column bar_;
+    long long look_ = 0;
+    int tail_ = 0;  // the last length still asked
+    long long steps_ = 0;
+    bool cut_ = false;
+    long long narrowed_ = 0;  // ways left untried by the limits
+    long long deepest_ = 0;
+};
+
+}  // namespace
+
+std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop) {
+    Fill f(p, d, stop);
+    return f.run(bars);
+}
+
+}  // namespace cutting::engine

@@ -125,8 +125,11 @@ Packing again_emptiest(const Problem& p, Packing packing, long long bound, const
 Packing less_scrap(const Problem& p, const Packing& packing, mm keep, const Stop& stop);
 
 // ---- fill.cpp: the pieces in exactly `bars` bars, searched bar by bar ----
-// Nothing when none was found within the work (or there are too many pieces).
-std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop);
+// Of the ways as full, the patterns of `hints` (the relaxation's) with the
+// most bars first. Nothing when none was found within the work (or there
+// are too many pieces).
+std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop,
+                            const std::vector<std::pair<Column, double>>& hints = {});
 
 // ---- small_search.cpp: every plan of a few pieces, the best kept ----
 // A kind of bar the pieces may be cut from: a stock length or a remnant.

@@ -6,10 +6,13 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 #include <cstdio>
 #include <cstdlib>
 
+#include <cstdio>
+#include <cstdlib>
 namespace cutting::engine {
 
 namespace {
@@ -18,12 +21,13 @@ namespace {
 // counted, so a huge count is left to the other stages).
 constexpr long long most_pieces = 6000;
 // Pieces left below which every way is tried at no cost of departures.
-constexpr long long full_tail = 18;
+static long long full_tail = std::getenv("FILL_TAIL") ? std::atoll(std::getenv("FILL_TAIL")) : 45;
 // Ways of completing one bar kept at each level, and the steps spent
 // looking for them.
-constexpr std::size_t most_ways = 48;
+static std::size_t most_ways = std::getenv("FILL_WAYS") ? std::atoi(std::getenv("FILL_WAYS")) : 48;
 constexpr long long steps_per_bar = 40000;
-constexpr int probe_pieces = 6;  // pieces whose ways are counted to choose the bar
+static int probe_pieces = std::getenv("FILL_PROBE") ? std::atoi(std::getenv("FILL_PROBE")) : 6;  // pieces whose ways are counted to choose the bar
+constexpr std::size_t most_reach_words = std::size_t{1} << 21;  // 16 MB
 constexpr int every_way = 1 << 30;  // a residual that fails with every way tried
 
 std::uint64_t mix(std::uint64_t x) {
@@ -35,7 +39,9 @@ std::uint64_t mix(std::uint64_t x) {
 
 class Fill {
 public:
-    Fill(const Problem& p, const std::vector<long long>& d, const Stop& stop) : p_(p), d_(d), stop_(stop) {
+    Fill(const Problem& p, const std::vector<long long>& d, const Stop& stop, const std::vector<std::pair<Column, double>>& hints)
+        : p_(p), d_(d), stop_(stop) {
+        for (const auto& [c, x] : hints) hints_[c] += x;
         m_ = p.size();
         for (int i = 0; i < m_; ++i) {
             w_.push_back(p.weight(i));
@@ -44,6 +50,11 @@ public:
             pieces_ += d_[static_cast<std::size_t>(i)];
         }
         suffix_.assign(static_cast<std::size_t>(m_) + 1, 0);
+        for (int i = 0; i < m_; ++i) unit_ = std::gcd(unit_, w_[i]);
+        if (unit_ > 0) {
+            words_ = static_cast<std::size_t>(p.capacity() / unit_) / 64 + 1;
+            if (words_ * (static_cast<std::size_t>(m_) + 1) <= most_reach_words) reach_.assign(words_ * (static_cast<std::size_t>(m_) + 1), 0);
+        }
     }
 
     std::optional<Packing> run(long long bars) {
@@ -54,6 +65,8 @@ public:
         const wide slack = static_cast<wide>(bars) * p_.capacity() - total;
         if (slack < 0) return std::nullopt;
         std::optional<Packing> found;
+        const auto t0 = Clock::now();
+        const long long s0 = stop_.spent();
         for (int allowed = 0; !found && !cut_; ++allowed) {
             narrowed_ = 0;
             if (node(bars, slack, allowed)) {
@@ -61,7 +74,7 @@ public:
                 for (const Column& c : chosen_) out[c] += 1;
                 found = std::move(out);
             }
-            if (std::getenv("FILL_DEBUG")) std::fprintf(stderr, "fill bars %lld pieces %lld slack %lld round %d steps %lld failed %zu cut %d narrowed %lld deepest %lld\n", bars, pieces_, (long long)slack, allowed, stop_.spent(), failed_.size(), cut_, narrowed_, deepest_);
+            if (std::getenv("FILL_DEBUG")) std::fprintf(stderr, "fill bars %lld pieces %lld slack %lld round %d steps %lld failed %zu cut %d narrowed %lld deepest %lld us %lld work %lld\n", bars, pieces_, (long long)slack, allowed, stop_.spent(), failed_.size(), cut_, narrowed_, deepest_, (long long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count(), stop_.spent() - s0);
             if (!narrowed_) break;  // every way tried: none
         }
         stop_.spend(steps_);
@@ -87,7 +100,7 @@ private:
         int i = 0;
         while (i < m_ && d_[static_cast<std::size_t>(i)] == 0) ++i;
         if (i == m_) return true;
-        if (bars <= 0 || !spend(1 + m_ / 64)) return false;
+        if (bars <= 0 || !spend(8 + m_ / 8)) return false;
         deepest_ = std::max<long long>(deepest_, static_cast<long long>(chosen_.size()));
         // A residual already searched with as many departures.
         if (auto it = failed_.find(hash_ ^ mix(static_cast<std::uint64_t>(bars))); it != failed_.end() && it->second >= allowed) {
@@ -102,24 +115,32 @@ private:
         tail_ = m_ - 1;
         while (d_[static_cast<std::size_t>(tail_)] == 0) --tail_;
 
+        if (!reach_.empty() && slack < p_.capacity()) build_reach(i);
+        else reaching_ = false;
         // The bar of the piece with the fewest ways of completing it, of
         // the few longest left (the longest on a tie): a piece with none
         // ends the search here, one with one way takes it at no cost.
         std::vector<std::pair<mm, Column>> ways;
         bool capped = false;
+        std::size_t fewest = 0;
         int tried = 0;
         for (int k = i; k <= tail_ && tried < probe_pieces; ++k) {
             if (d_[static_cast<std::size_t>(k)] == 0) continue;
             ++tried;
-            std::vector<std::pair<mm, Column>> mine = ways_of(k, slack);
+            std::vector<std::pair<mm, Column>> mine = ways_of(k, i, slack);
+            // Cut short: as many ways as the most kept, or more where
+            // the steps ran out first.
             const bool cut_short = look_ > steps_per_bar || mine.size() >= most_ways;
-            if (tried == 1 || mine.size() < ways.size()) {
+            const std::size_t count = !cut_short ? mine.size() : mine.size() >= most_ways ? most_ways : 2 * most_ways;
+            if (tried == 1 || count < fewest) {
                 ways = std::move(mine);
                 capped = cut_short;
+                fewest = count;
                 i = k;
             }
-            if (ways.size() <= 1) break;
+            if (fewest <= 1) break;
         }
+        if (std::getenv("FILL_DEBUG2")) std::fprintf(stderr, "depth %zu chose %d w %lld fewest %zu ways %zu capped %d tried %d\n", chosen_.size(), i, (long long)w_[i], fewest, ways.size(), capped, tried);
         take(i, 1);
         const long long narrowed = narrowed_;
         if (capped) ++narrowed_;
@@ -160,19 +181,88 @@ private:
     }
 
     // The ways of completing the bar of piece i, fullest first.
-    std::vector<std::pair<mm, Column>> ways_of(int i, wide slack) {
+    // (With pieces from `first`, the longest left, on.)
+    std::vector<std::pair<mm, Column>> ways_of(int i, int first, wide slack) {
         take(i, 1);
-        for (int k = tail_ + 1; k-- > i;) suffix_[k] = suffix_[k + 1] + static_cast<wide>(w_[k]) * d_[static_cast<std::size_t>(k)];
+        for (int k = tail_ + 1; k-- > first;) suffix_[k] = suffix_[k + 1] + static_cast<wide>(w_[k]) * d_[static_cast<std::size_t>(k)];
         ways_.clear();
         bar_ = {{i, 1}};
         look_ = 0;
-        complete(i, p_.capacity() - w_[i], slack);
-        spend(look_);
+        complete(first, p_.capacity() - w_[i], slack);
+        spend(4 * look_ + (tail_ - first) / 2);
         give(i, 1);
+        for (auto& [waste, c] : ways_) {
+            std::sort(c.begin(), c.end());
+            for (std::size_t a = 1; a < c.size(); ++a)
+                if (c[a].first == c[a - 1].first) {
+                    c[a - 1].second += c[a].second;
+                    c.erase(c.begin() + static_cast<std::ptrdiff_t>(a));
+                    break;
+                }
+        }
         std::vector<std::pair<mm, Column>> ways = std::move(ways_);
         ways_.clear();
-        std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        return ways;
+        // Fullest first; of those as full, the patterns the relaxation
+        // cuts most.
+        std::vector<std::pair<std::pair<mm, double>, std::size_t>> order;
+        for (std::size_t r = 0; r < ways.size(); ++r) {
+            double x = 0;
+            if (!hints_.empty())
+                if (auto it = hints_.find(ways[r].second); it != hints_.end()) x = it->second;
+            order.push_back({{ways[r].first, -x}, r});
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<mm, Column>> sorted;
+        for (const auto& o : order) sorted.push_back(std::move(ways[o.second]));
+        return sorted;
+    }
+
+    // The lengths each suffix of the pieces left can add up to, in units
+    // of the weights' common divisor: bit s of row j set when some pieces
+    // from j on weigh s units.
+    void build_reach(int first) {
+        reaching_ = true;
+        const std::size_t units = static_cast<std::size_t>(p_.capacity() / unit_);
+        std::uint64_t* last = &reach_[(static_cast<std::size_t>(tail_) + 1) * words_];
+        std::fill(last, last + words_, 0);
+        last[0] = 1;
+        long long ops = 0;
+        for (int j = tail_; j >= first; --j) {
+            std::uint64_t* row = &reach_[static_cast<std::size_t>(j) * words_];
+            std::copy(row + words_, row + 2 * words_, row);
+            const std::size_t by = static_cast<std::size_t>(w_[j] / unit_);
+            const long long times = std::min<long long>(d_[static_cast<std::size_t>(j)], static_cast<long long>(units / by));
+            for (long long t = 0; t < times; ++t) {
+                shift_or(row, by);
+                ops += static_cast<long long>(words_);
+            }
+        }
+        spend(ops / 8 + 1);
+    }
+    void shift_or(std::uint64_t* row, std::size_t by) const {
+        const std::size_t wsh = by / 64, bsh = by % 64;
+        for (std::size_t q = words_; q-- > wsh;) {
+            std::uint64_t v = row[q - wsh] << bsh;
+            if (bsh && q - wsh > 0) v |= row[q - wsh - 1] >> (64 - bsh);
+            row[q] |= v;
+        }
+    }
+    // Some pieces from j on weigh from `low` to `high`.
+    bool reaches(int j, wide low, mm high) const {
+        if (!reaching_) return true;
+        if (low <= 0) return true;
+        const std::uint64_t* row = &reach_[static_cast<std::size_t>(std::min(j, tail_ + 1)) * words_];
+        const std::size_t a = static_cast<std::size_t>((low + unit_ - 1) / unit_);
+        const std::size_t b = std::min(static_cast<std::size_t>(high / unit_), words_ * 64 - 1);
+        for (std::size_t s = a; s <= b;) {
+            const std::size_t q = s / 64;
+            std::uint64_t v = row[q] >> (s % 64);
+            const std::size_t span = std::min<std::size_t>(64 - s % 64, b - s + 1);
+            if (span < 64) v &= (std::uint64_t{1} << span) - 1;
+            if (v) return true;
+            s += span;
+        }
+        return false;
     }
 
     // The first index from `from` on whose weight is at most `room`.
@@ -199,6 +289,7 @@ private:
             return;
         }
         if (static_cast<wide>(room) - slack > suffix_[j]) return;  // too little left to fill it
+        if (!reaches(j, static_cast<wide>(room) - slack, room)) return;  // nothing left adds up to it
         const mm lightest = w_[tail_];
         for (int k = first_at_most(j, room); k <= tail_ && ways_.size() < most_ways; ++k) {
             if (d_[static_cast<std::size_t>(k)] == 0) continue;
@@ -213,11 +304,9 @@ private:
             const long long most = std::min<long long>(d_[static_cast<std::size_t>(k)], room / w_[k]);
             for (long long t = most; t >= 1 && ways_.size() < most_ways; --t) {
                 d_[static_cast<std::size_t>(k)] -= t;
-                if (!bar_.empty() && bar_.back().first == k) bar_.back().second += t;
-                else bar_.push_back({k, t});
+                bar_.push_back({k, t});
                 complete(k + 1, room - static_cast<mm>(t) * w_[k], slack);
-                if (bar_.back().second > t) bar_.back().second -= t;
-                else bar_.pop_back();
+                bar_.pop_back();
                 d_[static_cast<std::size_t>(k)] += t;
             }
         }
@@ -233,11 +322,16 @@ private:
     long long pieces_ = 0;
     std::vector<wide> suffix_;
     std::unordered_map<std::uint64_t, int> failed_;
+    std::map<Column, double> hints_;
     std::vector<Column> chosen_;
     std::vector<std::pair<mm, Column>> ways_;
     Column bar_;
     long long look_ = 0;
     int tail_ = 0;  // the last length still asked
+    mm unit_ = 0;
+    std::size_t words_ = 0;
+    std::vector<std::uint64_t> reach_;  // rows of build_reach()
+    bool reaching_ = false;
     long long steps_ = 0;
     bool cut_ = false;
     long long narrowed_ = 0;  // ways left untried by the limits
@@ -246,8 +340,9 @@ private:
 
 }  // namespace
 
-std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop) {
-    Fill f(p, d, stop);
+std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop,
+                            const std::vector<std::pair<Column, double>>& hints) {
+    Fill f(p, d, stop, hints);
     return f.run(bars);
 }
 

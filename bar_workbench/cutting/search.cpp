@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <cstdlib>
 
 namespace cutting::engine {
 
@@ -318,7 +319,14 @@ private:
         }
         const long long room = std::min(bars_of(rest), best_ - fixed_bars) - 1;
         if (fixed_bars + bars_of(rest) > out_.bound && std::max<long long>(1, ceil_bound(r.bound)) <= room)
-            if (auto exact = exact_rest(p_, d, room, stop_)) rest = std::move(*exact);
+        {
+            if (std::getenv("FILL_FINISH")) {
+                const Stop part = stop_.part(std::atoll(std::getenv("FILL_FINISH")));
+                auto exact = fill(p_, d, room, part, r.x);
+                stop_.take(part);
+                if (exact) rest = std::move(*exact);
+            } else if (auto exact = exact_rest(p_, d, room, stop_)) rest = std::move(*exact);
+        }
         if (fixed_bars + bars_of(rest) < best_) {
             best_ = fixed_bars + bars_of(rest);
             out_.packing = fixed;
@@ -409,7 +417,7 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     // Bar by bar at the length bound first: where the bars of a plan are
     // all but full, that finds it long before the relaxation ends.
     {
-        const Stop part = stop.part(stop.left() / 5);
+        const Stop part = stop.part(stop.left() / 8);
         std::optional<Packing> filled = fill(p, p.demand, out.bound, part);
         stop.take(part);
         if (filled) {
@@ -447,9 +455,9 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     out.bound = std::max(out.bound, ceil_bound(root.bound));
     if (progress) progress(0.5);
     best = bars_of(out.packing);
-    if (best > out.bound && out.bound > by_length) {
+    if (best > out.bound) {
         const Stop part = main.part(main.left() / 3);
-        std::optional<Packing> filled = fill(p, p.demand, out.bound, part);
+        std::optional<Packing> filled = fill(p, p.demand, out.bound, part, root.x);
         main.take(part);
         if (filled) out.packing = std::move(*filled);
     }

@@ -1,13 +1,21 @@
 // The fewest bars of one stock length: first-fit decreasing, the
-// relaxation rounded and repaired, and an exact search of what is left.
+// relaxation rounded and repaired, and a bar-by-bar search of what is left
+// (fill.cpp).
 #include "engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <cstdlib>
 
 namespace cutting::engine {
+
+namespace {
+
+// The work of the bar-by-bar search that plans the rest at each node of
+// the dive.
+constexpr long long finish_work = 1000000;
+
+}  // namespace
 
 long long bars_of(const Packing& p) {
     long long n = 0;
@@ -107,75 +115,6 @@ Packing fullest_first(const Problem& p, std::vector<long long> d, const Stop& st
         }
         for (const auto& [i, t] : pr.column) d[i] -= k * t;
         out[pr.column] += k;
-    }
-    return out;
-}
-
-// The pieces left packed into at most `bars` bars by a search bar by bar:
-// the bar of the longest piece left, completed in every way that wastes no
-// more than the slack of `bars` bars allows, fullest first; within a budget
-// of steps. Empty when none was found.
-std::optional<Packing> exact_rest(const Problem& p, std::vector<long long> d, long long bars, const Stop& stop) {
-    const int m = p.size();
-    wide total = 0;
-    long long pieces = 0;
-    for (int i = 0; i < m; ++i) { total += static_cast<wide>(p.weight(i)) * d[i]; pieces += d[i]; }
-    if (pieces == 0) return Packing{};
-    if (bars <= 0 || pieces > 400) return std::nullopt;
-    const wide slack0 = static_cast<wide>(bars) * p.capacity() - total;
-    if (slack0 < 0) return std::nullopt;
-    long long steps = 0, scanned = 0;
-    const long long budget = std::min<long long>(300000, std::max<long long>(0, stop.left()));
-    std::vector<Column> chosen;
-    Column bar;
-    std::function<bool(long long, wide)> next_bar;
-    // Completes `bar` with pieces of item j or after, `room` left in it:
-    // one more piece, the longest first, else the bar closed (one level per
-    // piece: the depth is at most the pieces left).
-    std::function<bool(int, mm, long long, wide)> complete = [&](int j, mm room, long long left, wide slack) -> bool {
-        if (++steps > budget || ((steps & 1023) == 0 && stop.now())) { steps = budget + 1; return false; }
-        for (int k = j; k < m; ++k) {
-            ++scanned;
-            if (d[k] == 0 || p.weight(k) > room) continue;
-            --d[k];
-            if (!bar.empty() && bar.back().first == k) ++bar.back().second;
-            else bar.push_back({k, 1});
-            const bool ok = complete(k, room - p.weight(k), left, slack);
-            if (bar.back().second > 1) --bar.back().second;
-            else bar.pop_back();
-            ++d[k];
-            if (ok) return true;
-            if (steps > budget) return false;
-        }
-        if (room > slack) return false;
-        chosen.push_back(bar);
-        if (next_bar(left - 1, slack - room)) return true;
-        chosen.pop_back();
-        return false;
-    };
-    next_bar = [&](long long left, wide slack) -> bool {
-        int i = 0;
-        while (i < m && d[i] == 0) ++i;
-        if (i == m) return true;
-        if (left <= 0) return false;
-        Column saved = bar;
-        bar.clear();
-        --d[i];
-        bar.push_back({i, 1});
-        // More of the same length join it in complete(), from i on.
-        const bool ok = complete(i, p.capacity() - p.weight(i), left, slack);
-        ++d[i];
-        bar = saved;
-        return ok;
-    };
-    const bool found = next_bar(bars, slack0);
-    stop.spend(steps * 2 + scanned / 4);
-    if (!found) return std::nullopt;
-    Packing out;
-    for (const Column& c : chosen) {
-        std::map<int, long long> t;
-        for (const auto& [i, k] : c) t[i] += k;
-        out[Column(t.begin(), t.end())] += 1;
     }
     return out;
 }
@@ -308,7 +247,7 @@ public:
 
 private:
     // The rest planned directly: first-fit decreasing, fullest bar first
-    // and, when that may still save a bar, an exact search.
+    // and, when that may still save a bar, the bar-by-bar search.
     void finish(const std::vector<long long>& d, const Packing& fixed, const Relaxation& r) {
         const long long fixed_bars = bars_of(fixed);
         Packing rest = ffd(p_, d);
@@ -318,14 +257,11 @@ private:
             if (bars_of(full) < bars_of(rest)) rest = std::move(full);
         }
         const long long room = std::min(bars_of(rest), best_ - fixed_bars) - 1;
-        if (fixed_bars + bars_of(rest) > out_.bound && std::max<long long>(1, ceil_bound(r.bound)) <= room)
-        {
-            if (std::getenv("FILL_FINISH")) {
-                const Stop part = stop_.part(std::atoll(std::getenv("FILL_FINISH")));
-                auto exact = fill(p_, d, room, part, r.x);
-                stop_.take(part);
-                if (exact) rest = std::move(*exact);
-            } else if (auto exact = exact_rest(p_, d, room, stop_)) rest = std::move(*exact);
+        if (fixed_bars + bars_of(rest) > out_.bound && std::max<long long>(1, ceil_bound(r.bound)) <= room) {
+            const Stop part = stop_.part(finish_work);
+            std::optional<Packing> exact = fill(p_, d, room, part, r.x);
+            stop_.take(part);
+            if (exact) rest = std::move(*exact);
         }
         if (fixed_bars + bars_of(rest) < best_) {
             best_ = fixed_bars + bars_of(rest);
@@ -414,9 +350,11 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     const long long by_length = out.bound;
     long long best = bars_of(out.packing);
     if (!search || best <= out.bound) return out;
-    // Bar by bar at the length bound first: where the bars of a plan are
-    // all but full, that finds it long before the relaxation ends.
-    {
+    // Where a plan at the length bound fills every bar exactly, bar by bar
+    // first: that finds it long before the relaxation ends.
+    wide total = 0;
+    for (int i = 0; i < p.size(); ++i) total += static_cast<wide>(p.weight(i)) * p.demand[static_cast<std::size_t>(i)];
+    if (total == static_cast<wide>(by_length) * p.capacity()) {
         const Stop part = stop.part(stop.left() / 8);
         std::optional<Packing> filled = fill(p, p.demand, out.bound, part);
         stop.take(part);
@@ -455,12 +393,6 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     out.bound = std::max(out.bound, ceil_bound(root.bound));
     if (progress) progress(0.5);
     best = bars_of(out.packing);
-    if (best > out.bound) {
-        const Stop part = main.part(main.left() / 3);
-        std::optional<Packing> filled = fill(p, p.demand, out.bound, part, root.x);
-        main.take(part);
-        if (filled) out.packing = std::move(*filled);
-    }
     Dive dive(p, main, pool, out);
     // Straight down with only the patterns a plan meeting the bound may
     // use, then with any; then more detours each time.

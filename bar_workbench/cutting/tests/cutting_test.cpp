@@ -1,10 +1,12 @@
 #include "cutting.h"
+#include "engine.h"
 
 #include "bar_unit_weight.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -197,6 +199,91 @@ TEST(Plan, RandomSmallInstancesAgainstBruteForce) {
         optimal += d.bars == best;
     }
     EXPECT_GE(optimal, runs * 95 / 100);
+}
+
+// Bars cut exactly into three pieces each (and, in some, one short piece
+// more, which needs a bar of its own): at a work limit where the dive from
+// the relaxation alone stayed one or two bars over, the plan meets the
+// bound, and the same pieces give the same plan again.
+TEST(Plan, ExactlyFullBarsMeetTheBound) {
+    using Bars = std::vector<std::array<mm, 3>>;
+    struct Case { const char* name; Bars bars; mm extra; };
+    const std::vector<Case> cases = {
+        {"sixteen bars and a short piece",
+         {{3070, 4780, 4150}, {4370, 4490, 3140}, {3990, 4720, 3290}, {5060, 3050, 3890}, {5040, 3320, 3640},
+          {3330, 5180, 3490}, {3740, 3690, 4570}, {3140, 4580, 4280}, {4110, 3070, 4820}, {4260, 3120, 4620},
+          {5060, 3400, 3540}, {3390, 4440, 4170}, {3160, 5390, 3450}, {4610, 4320, 3070}, {4360, 4350, 3290},
+          {3710, 4520, 3770}},
+         700},
+        {"fifteen bars and a short piece",
+         {{3130, 5550, 3320}, {3740, 4460, 3800}, {3780, 4340, 3880}, {5250, 3560, 3190}, {4180, 3520, 4300},
+          {3300, 4610, 4090}, {4060, 4650, 3290}, {4380, 4230, 3390}, {3620, 3130, 5250}, {3470, 4500, 4030},
+          {3510, 3220, 5270}, {3440, 3670, 4890}, {5720, 3070, 3210}, {3540, 3590, 4870}, {4910, 3380, 3710}},
+         700},
+        {"eighteen full bars",
+         {{3620, 3740, 4640}, {3330, 4020, 4650}, {3190, 4010, 4800}, {3060, 3660, 5280}, {3620, 4910, 3470},
+          {3400, 4690, 3910}, {4820, 3990, 3190}, {3980, 4620, 3400}, {3260, 4350, 4390}, {3240, 4830, 3930},
+          {3180, 5620, 3200}, {5140, 3150, 3710}, {4310, 3010, 4680}, {3830, 4840, 3330}, {3920, 3570, 4510},
+          {3730, 3160, 5110}, {5530, 3190, 3280}, {3460, 4630, 3910}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<mm, long long> count;
+        for (const auto& bar : c.bars) {
+            ASSERT_EQ(bar[0] + bar[1] + bar[2], 12000);
+            for (mm len : bar) ++count[len];
+        }
+        if (c.extra) ++count[c.extra];
+        std::vector<Piece> pieces;
+        for (const auto& [len, n] : count) pieces.push_back(piece(16, len, n));
+        Settings s;
+        s.lap_diameters = 0;
+        s.work_limit = 3000000;
+        const Result r = plan(pieces, s);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        expect_sound(pieces, s, r.plan);
+        const DiameterPlan& d = r.plan.diameters.at(0);
+        EXPECT_EQ(d.bars, static_cast<long long>(c.bars.size()) + (c.extra ? 1 : 0));
+        EXPECT_TRUE(d.proven);
+        const Result again = plan(pieces, s);
+        EXPECT_TRUE(same(r.plan, again.plan)) << "the same plan twice";
+    }
+}
+
+// The bar-by-bar search against every assignment: a plan in the fewest
+// bars is found, every bar within the stock, each piece once; one bar
+// fewer is found impossible (nothing returned) when the search ends.
+TEST(Fill, FindsTheFewestBarsOrNone) {
+    Lcg g{77};
+    const engine::Stop plenty(4000000000LL, engine::Clock::now() + std::chrono::hours(1), nullptr);
+    for (int run = 0; run < 120; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        engine::Problem p;
+        p.stock = g.in(4, 12) * 1000;
+        p.kerf = g.in(0, 1) * 5;
+        std::map<mm, long long, std::greater<>> count;
+        const int n = static_cast<int>(g.in(4, 11));
+        std::vector<mm> all;
+        for (int k = 0; k < n; ++k) {
+            const mm len = g.in(p.stock / 8, p.stock * 3 / 4) / 10 * 10;
+            ++count[len];
+            all.push_back(len);
+        }
+        for (const auto& [len, c] : count) { p.length.push_back(len); p.demand.push_back(c); }
+        const long long best = brute_force(all, p.stock, p.kerf);
+        const std::optional<engine::Packing> found = engine::fill(p, p.demand, best, plenty);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(engine::bars_of(*found), best);
+        std::vector<long long> cut(p.length.size(), 0);
+        for (const auto& [col, k] : *found) {
+            mm w = 0;
+            for (const auto& [i, t] : col) { w += p.weight(i) * t; cut[static_cast<std::size_t>(i)] += t * k; }
+            EXPECT_LE(w, p.capacity());
+        }
+        EXPECT_EQ(cut, p.demand) << "each piece once";
+        EXPECT_FALSE(engine::fill(p, p.demand, best - 1, plenty).has_value());
+    }
 }
 
 TEST(Plan, SplitsLongPiecesWithOneLapPerJoint) {

@@ -1,18 +1,19 @@
-// A plan of a given number of bars, searched bar by bar: the bar of the
-// longest piece left, completed in the ways that waste no more than what
-// the bars left may still waste, fullest first; backtracking with a limited
-// number of departures from the first choice, more each round, the last
-// few pieces searched in full.
+// A plan of a given number of bars, searched bar by bar. At each level,
+// of the few longest pieces left, the one with the fewest ways of
+// completing its bar: a piece with none ends the branch, one with a single
+// way takes it at no cost. The ways are those that waste no more than the
+// bars left may still waste and leave no piece that would still fit (it
+// could move in from another bar at no loss), fullest first and, among
+// those as full, the relaxation's patterns first; a bar is completed only
+// towards lengths the pieces left can add up to. Backtracking allows a
+// number of departures from the first way, more each round; the last
+// pieces are searched in full; a rest that failed is remembered.
 #include "engine.h"
 
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
-#include <cstdio>
-#include <cstdlib>
 
-#include <cstdio>
-#include <cstdlib>
 namespace cutting::engine {
 
 namespace {
@@ -21,13 +22,14 @@ namespace {
 // counted, so a huge count is left to the other stages).
 constexpr long long most_pieces = 6000;
 // Pieces left below which every way is tried at no cost of departures.
-static long long full_tail = std::getenv("FILL_TAIL") ? std::atoll(std::getenv("FILL_TAIL")) : 45;
+constexpr long long full_tail = 45;
 // Ways of completing one bar kept at each level, and the steps spent
 // looking for them.
-static std::size_t most_ways = std::getenv("FILL_WAYS") ? std::atoi(std::getenv("FILL_WAYS")) : 48;
+constexpr std::size_t most_ways = 48;
 constexpr long long steps_per_bar = 40000;
-static int probe_pieces = std::getenv("FILL_PROBE") ? std::atoi(std::getenv("FILL_PROBE")) : 6;  // pieces whose ways are counted to choose the bar
+constexpr int probe_pieces = 6;  // pieces whose ways are counted to choose the bar
 constexpr std::size_t most_reach_words = std::size_t{1} << 21;  // 16 MB
+constexpr std::size_t most_remembered = std::size_t{1} << 20;  // residuals known to fail
 constexpr int every_way = 1 << 30;  // a residual that fails with every way tried
 
 std::uint64_t mix(std::uint64_t x) {
@@ -50,11 +52,6 @@ public:
             pieces_ += d_[static_cast<std::size_t>(i)];
         }
         suffix_.assign(static_cast<std::size_t>(m_) + 1, 0);
-        for (int i = 0; i < m_; ++i) unit_ = std::gcd(unit_, w_[i]);
-        if (unit_ > 0) {
-            words_ = static_cast<std::size_t>(p.capacity() / unit_) / 64 + 1;
-            if (words_ * (static_cast<std::size_t>(m_) + 1) <= most_reach_words) reach_.assign(words_ * (static_cast<std::size_t>(m_) + 1), 0);
-        }
     }
 
     std::optional<Packing> run(long long bars) {
@@ -64,9 +61,14 @@ public:
         for (int i = 0; i < m_; ++i) total += static_cast<wide>(w_[i]) * d_[static_cast<std::size_t>(i)];
         const wide slack = static_cast<wide>(bars) * p_.capacity() - total;
         if (slack < 0) return std::nullopt;
+        for (int i = 0; i < m_; ++i) unit_ = std::gcd(unit_, w_[i]);
+        words_ = static_cast<std::size_t>(p_.capacity() / unit_) / 64 + 1;
+        const std::size_t rows = static_cast<std::size_t>(m_) + 1;
+        if (words_ * rows <= most_reach_words) {
+            reach_.assign(words_ * rows, 0);
+            spend(static_cast<long long>(words_ * rows / 16));
+        }
         std::optional<Packing> found;
-        const auto t0 = Clock::now();
-        const long long s0 = stop_.spent();
         for (int allowed = 0; !found && !cut_; ++allowed) {
             narrowed_ = 0;
             if (node(bars, slack, allowed)) {
@@ -74,7 +76,6 @@ public:
                 for (const Column& c : chosen_) out[c] += 1;
                 found = std::move(out);
             }
-            if (std::getenv("FILL_DEBUG")) std::fprintf(stderr, "fill bars %lld pieces %lld slack %lld round %d steps %lld failed %zu cut %d narrowed %lld deepest %lld us %lld work %lld\n", bars, pieces_, (long long)slack, allowed, stop_.spent(), failed_.size(), cut_, narrowed_, deepest_, (long long)std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count(), stop_.spent() - s0);
             if (!narrowed_) break;  // every way tried: none
         }
         stop_.spend(steps_);
@@ -101,7 +102,6 @@ private:
         while (i < m_ && d_[static_cast<std::size_t>(i)] == 0) ++i;
         if (i == m_) return true;
         if (bars <= 0 || !spend(8 + m_ / 8)) return false;
-        deepest_ = std::max<long long>(deepest_, static_cast<long long>(chosen_.size()));
         // A residual already searched with as many departures.
         if (auto it = failed_.find(hash_ ^ mix(static_cast<std::uint64_t>(bars))); it != failed_.end() && it->second >= allowed) {
             if (it->second < every_way) ++narrowed_;
@@ -140,7 +140,6 @@ private:
             }
             if (fewest <= 1) break;
         }
-        if (std::getenv("FILL_DEBUG2")) std::fprintf(stderr, "depth %zu chose %d w %lld fewest %zu ways %zu capped %d tried %d\n", chosen_.size(), i, (long long)w_[i], fewest, ways.size(), capped, tried);
         take(i, 1);
         const long long narrowed = narrowed_;
         if (capped) ++narrowed_;
@@ -163,6 +162,7 @@ private:
         if (!ok) give(i, 1);
         if (!ok && !cut_) {
             // Failed for good when nothing below was left untried.
+            if (failed_.size() >= most_remembered) failed_.clear();
             int& f = failed_[hash_ ^ mix(static_cast<std::uint64_t>(bars))];
             f = std::max(f, narrowed_ == narrowed ? every_way : allowed);
         }
@@ -335,7 +335,6 @@ private:
     long long steps_ = 0;
     bool cut_ = false;
     long long narrowed_ = 0;  // ways left untried by the limits
-    long long deepest_ = 0;
 };
 
 }  // namespace

@@ -341,6 +341,9 @@ private:
 
 std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop,
                             const std::vector<std::pair<Column, double>>& hints) {
+    long long pieces = 0;
+    for (long long n : d) pieces = std::min(pieces + n, most_pieces + 1);
+    if (pieces > most_pieces) return std::nullopt;
     Fill f(p, d, stop, hints);
     return f.run(bars);
 }

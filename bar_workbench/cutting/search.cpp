@@ -14,6 +14,8 @@ namespace {
 // The work of the bar-by-bar search that plans the rest at each node of
 // the dive.
 constexpr long long finish_work = 1000000;
+// A rest of more bars is left to the dive.
+constexpr long long finish_bars = 400;
 
 }  // namespace
 
@@ -257,7 +259,8 @@ private:
             if (bars_of(full) < bars_of(rest)) rest = std::move(full);
         }
         const long long room = std::min(bars_of(rest), best_ - fixed_bars) - 1;
-        if (fixed_bars + bars_of(rest) > out_.bound && std::max<long long>(1, ceil_bound(r.bound)) <= room) {
+        if (fixed_bars + bars_of(rest) > out_.bound && std::max<long long>(1, ceil_bound(r.bound)) <= room &&
+            bars_of(rest) <= finish_bars) {
             const Stop part = stop_.part(finish_work);
             std::optional<Packing> exact = fill(p_, d, room, part, r.x);
             stop_.take(part);

@@ -81,6 +81,7 @@ struct Priced {
     double value = 0;
     double upper = 0;  // no pattern is worth more
     bool exact = false;
+    std::vector<Column> more;  // worth more than a bar, found on the way (search_price)
 };
 // By dynamic programming over the capacity (exact), or greedy with the
 // continuous bound when the table would be too large.

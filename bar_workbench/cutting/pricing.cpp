@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <numeric>
 
 namespace cutting::engine {
@@ -142,10 +143,12 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     return out;
 }
 
-// The same by depth-first search (value per length first, a bound of the
-// best value per length on the room left), up to `limit` steps: exact when
-// it ends within them, and far quicker than the table while the duals are
-// still far from the optimum's.
+// The same by depth-first search: lengths by falling value per length, each
+// node bounded by the continuous knapsack of the lengths after it (whole
+// lengths in that order, the first that does not fit in part). With few
+// pieces a bar that bound costs a few lengths and cuts nearly every branch,
+// so a capacity of a million millimetres costs no more than one of a
+// thousand. Up to `limit` steps: exact when it ends within them.
 Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
                     const std::vector<long long>& d, long long limit, const Stop& stop) {
     struct It { int item; mm w; double v; long long u; double ratio; };
@@ -154,45 +157,89 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (y[r] <= 1e-12) continue;
         const mm w = p.weight(rows[r]);
-        items.push_back({rows[r], w, y[r], std::min<long long>(d[rows[r]], cap / w), y[r] / static_cast<double>(w)});
+        const long long u = std::min<long long>(d[rows[r]], cap / w);
+        if (u <= 0) continue;
+        items.push_back({rows[r], w, y[r], u, y[r] / static_cast<double>(w)});
     }
-    std::stable_sort(items.begin(), items.end(), [](const It& a, const It& b) { return a.ratio > b.ratio; });
+    std::stable_sort(items.begin(), items.end(), [](const It& a, const It& b) {
+        return a.ratio > b.ratio || (a.ratio == b.ratio && a.w > b.w);
+    });
     const std::size_t n = items.size();
     std::vector<mm> lightest(n + 1, cap + 1);
     for (std::size_t k = n; k-- > 0;) lightest[k] = std::min(lightest[k + 1], items[k].w);
     std::vector<long long> take(n, 0), best_take(n, 0);
+    std::vector<std::vector<long long>> found;  // each better pattern worth more than a bar
     double best = 0;
     long long steps = 0, scanned = 0;
     bool cut = false;
-    // One level per length taken (not per length looked at): the depth is
-    // at most the pieces of one bar.
-    std::function<void(std::size_t, mm, double)> dfs = [&](std::size_t k, mm room, double val) {
-        if (val > best + 1e-12) { best = val; best_take = take; scanned += static_cast<long long>(n); }
-        for (std::size_t j = k; j < n && !cut; ++j) {
+    // The continuous optimum of lengths j.. in `room` (those longer than
+    // all of it left out: no pattern from here holds them).
+    auto bound = [&](std::size_t j, const mm room0) {
+        double v = 0;
+        mm room = room0;
+        for (std::size_t k = j; k < n && room0 >= lightest[k] && room > 0; ++k) {
             ++scanned;
-            if (room < lightest[j]) return;
-            // Lengths come by falling value per length: none after j does better.
-            if (val + static_cast<double>(room) * items[j].ratio <= best + 1e-12) return;
-            if (items[j].w > room) continue;
-            if (++steps > limit) { cut = true; return; }
-            const It& it = items[j];
-            for (long long t = std::min<long long>(it.u, room / it.w); t >= 1 && !cut; --t) {
-                take[j] = t;
-                dfs(j + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
-            }
-            take[j] = 0;
+            const It& it = items[k];
+            if (it.w > room0) continue;
+            const long long t = std::min<long long>(it.u, room / it.w);
+            v += static_cast<double>(t) * it.v;
+            room -= t * it.w;
+            if (t < it.u) return v + static_cast<double>(room) * it.ratio;  // the critical length in part
         }
+        return v;
     };
-    dfs(0, cap, 0.0);
-    stop.spend(steps / 2 + scanned / 8 + 4 * static_cast<long long>(n));
+    struct Dfs {
+        const std::vector<It>& items;
+        const std::vector<mm>& lightest;
+        std::vector<long long>& take;
+        std::vector<long long>& best_take;
+        std::vector<std::vector<long long>>& found;
+        double& best;
+        long long& steps;
+        long long& scanned;
+        bool& cut;
+        long long limit;
+        const decltype(bound)& lp;
+        // One level per length taken: the depth is at most the pieces of one bar.
+        void go(std::size_t k, mm room, double val) {
+            if (val > best + 1e-12) {
+                best = val;
+                best_take = take;
+                if (val > 1 + 1e-9 && found.size() < 64) found.push_back(take);
+                scanned += static_cast<long long>(items.size()) / 8 + 1;
+            }
+            for (std::size_t j = k; j < items.size() && !cut; ++j) {
+                ++scanned;
+                if (room < lightest[j]) return;
+                const It& it = items[j];
+                if (it.w > room) continue;
+                // The bound falls as j grows: nothing later can beat the best.
+                if (val + lp(j, room) <= best + 1e-12) return;
+                if (++steps > limit) { cut = true; return; }
+                for (long long t = std::min<long long>(it.u, room / it.w); t >= 1 && !cut; --t) {
+                    take[j] = t;
+                    go(j + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
+                }
+                take[j] = 0;
+            }
+        }
+    } dfs{items, lightest, take, best_take, found, best, steps, scanned, cut, limit, bound};
+    dfs.go(0, cap, 0.0);
+    stop.spend(steps + scanned / 4 + 4 * static_cast<long long>(n));
     Priced out;
-    std::map<int, long long> times;
-    for (std::size_t k = 0; k < n; ++k)
-        if (best_take[k] > 0) times[items[k].item] = best_take[k];
-    out.column.assign(times.begin(), times.end());
+    auto column = [&](const std::vector<long long>& t) {
+        std::map<int, long long> times;
+        for (std::size_t k = 0; k < n; ++k)
+            if (t[k] > 0) times[items[k].item] = t[k];
+        return Column(times.begin(), times.end());
+    };
+    out.column = column(best_take);
+    if (!found.empty()) found.pop_back();  // the best itself
+    for (const auto& t : found) out.more.push_back(column(t));
+    stop.spend(static_cast<long long>(found.size() * n) / 8);
     out.value = best;
     out.exact = !cut;
-    out.upper = cut ? (n ? static_cast<double>(cap) * items[0].ratio : 0.0) : best;
+    out.upper = cut ? std::max(best, bound(0, cap)) : best;
     return out;
 }
 

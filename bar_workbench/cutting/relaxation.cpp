@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace cutting::engine {
 
@@ -49,19 +51,42 @@ public:
             // when that finds nothing.
             Col enter;
             bool found = false;
+            // The patterns found so far first: the knapsack only when none
+            // of them is worth more than a bar.
+            {
+                double top = 1 + 1e-7;
+                std::size_t pick = local_.size();
+                for (std::size_t k = 0; k < local_.size(); ++k) {
+                    const double v = value(local_[k], y);
+                    if (v > top) { top = v; pick = k; }
+                }
+                stop_.spend(static_cast<long long>(local_.size()) / 2 + 1);
+                if (pick < local_.size()) {
+                    enter.entries = local_[pick];
+                    found = true;
+                }
+            }
             for (int pass = centre_.empty() ? 1 : 0; pass < 2 && !found; ++pass) {
                 std::vector<double> yp(m_);
                 for (std::size_t r = 0; r < m_; ++r)
                     yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
-                Priced pr = search_price(p_, rows_, yp, d_, 20000, stop_);
+                Priced pr = search_price(p_, rows_, yp, d_, 400000, stop_);
                 if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
-                    pr = price(p_, rows_, yp, d_, stop_);
+                    { pr = price(p_, rows_, yp, d_, stop_); ++dp_calls_; }
+                ++knapsacks_;
                 double dual = 0;
                 for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
                 if (pr.upper > 0) {
                     const double lb = dual / std::max(1.0, pr.upper);
                     out.bound = std::max(out.bound, lb);
                     if (lb > centre_bound_) { centre_bound_ = lb; centre_ = yp; }
+                }
+                for (const Column& c : pr.more) {
+                    auto e = project(c);
+                    if (value(e, y) > 1 + 1e-9 && known_.insert(c).second) {
+                        pool_.push_back(c);
+                        local_.push_back(std::move(e));
+                    }
                 }
                 if (!pr.column.empty()) {
                     auto e = project(pr.column);
@@ -121,6 +146,11 @@ public:
             }
         }
         out.x = patterns();
+        if (std::getenv("CUT_DEBUG")) {
+            double z = 0;
+            for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
+            std::fprintf(stderr, "relax m=%zu pivots=%zu z=%.4f bound=%.4f opt=%d settled=%d spent=%lld dp=%lld kn=%lld pool=%zu\n", m_, pivots_, z, out.bound, out.optimal, out.settled, stop_.spent(), dp_calls_, knapsacks_, local_.size());
+        }
         return out;
     }
 
@@ -248,6 +278,8 @@ private:
     std::vector<double> inv_;  // basis inverse, row-major
     std::vector<double> xb_;
     std::size_t pivots_ = 0;
+    long long dp_calls_ = 0;
+    long long knapsacks_ = 0;
 };
 
 

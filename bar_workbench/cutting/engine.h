@@ -90,6 +90,12 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
 // By depth-first search, up to `limit` steps: exact when it ends within them.
 Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
                     const std::vector<long long>& d, long long limit, const Stop& stop);
+// The same bounded at each node by the continuous knapsack of the lengths
+// after it: slower a node, but a large capacity with a few pieces a bar
+// costs no more than a small one. Also gives the better patterns found on
+// the way (`more`).
+Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                       const std::vector<long long>& d, long long limit, const Stop& stop);
 
 // ---- relaxation.cpp: the continuous relaxation by column generation ----
 struct Relaxation {

@@ -3,7 +3,9 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <numeric>
 
@@ -143,13 +145,68 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
     return out;
 }
 
-// The same by depth-first search: lengths by falling value per length, each
+// The same by depth-first search (value per length first, a bound of the
+// best value per length on the room left), up to `limit` steps: exact when
+// it ends within them, and far quicker than the table while the duals are
+// still far from the optimum's.
+Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                    const std::vector<long long>& d, long long limit, const Stop& stop) {
+    struct It { int item; mm w; double v; long long u; double ratio; };
+    std::vector<It> items;
+    const mm cap = p.capacity();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (y[r] <= 1e-12) continue;
+        const mm w = p.weight(rows[r]);
+        items.push_back({rows[r], w, y[r], std::min<long long>(d[rows[r]], cap / w), y[r] / static_cast<double>(w)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const It& a, const It& b) { return a.ratio > b.ratio; });
+    const std::size_t n = items.size();
+    std::vector<mm> lightest(n + 1, cap + 1);
+    for (std::size_t k = n; k-- > 0;) lightest[k] = std::min(lightest[k + 1], items[k].w);
+    std::vector<long long> take(n, 0), best_take(n, 0);
+    double best = 0;
+    long long steps = 0, scanned = 0;
+    bool cut = false;
+    // One level per length taken (not per length looked at): the depth is
+    // at most the pieces of one bar.
+    std::function<void(std::size_t, mm, double)> dfs = [&](std::size_t k, mm room, double val) {
+        if (val > best + 1e-12) { best = val; best_take = take; scanned += static_cast<long long>(n); }
+        for (std::size_t j = k; j < n && !cut; ++j) {
+            ++scanned;
+            if (room < lightest[j]) return;
+            // Lengths come by falling value per length: none after j does better.
+            if (val + static_cast<double>(room) * items[j].ratio <= best + 1e-12) return;
+            if (items[j].w > room) continue;
+            if (++steps > limit) { cut = true; return; }
+            const It& it = items[j];
+            for (long long t = std::min<long long>(it.u, room / it.w); t >= 1 && !cut; --t) {
+                take[j] = t;
+                dfs(j + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
+            }
+            take[j] = 0;
+        }
+    };
+    dfs(0, cap, 0.0);
+    stop.spend(steps / 2 + scanned / 8 + 4 * static_cast<long long>(n));
+    Priced out;
+    std::map<int, long long> times;
+    for (std::size_t k = 0; k < n; ++k)
+        if (best_take[k] > 0) times[items[k].item] = best_take[k];
+    out.column.assign(times.begin(), times.end());
+    out.value = best;
+    out.exact = !cut;
+    out.upper = cut ? (n ? static_cast<double>(cap) * items[0].ratio : 0.0) : best;
+    return out;
+}
+
+// The same by depth-first search, for large capacities: lengths by falling
+// value per length, each
 // node bounded by the continuous knapsack of the lengths after it (whole
 // lengths in that order, the first that does not fit in part). With few
 // pieces a bar that bound costs a few lengths and cuts nearly every branch,
 // so a capacity of a million millimetres costs no more than one of a
 // thousand. Up to `limit` steps: exact when it ends within them.
-Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
                     const std::vector<long long>& d, long long limit, const Stop& stop) {
     struct It { int item; mm w; double v; long long u; double ratio; };
     std::vector<It> items;
@@ -188,8 +245,31 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
         }
         return v;
     };
+    // Where one more piece at most fits, the best of it straight away: the
+    // most valuable lengths among the lightest `q` (a few, in case some are
+    // used up), by the lengths sorted by weight.
+    constexpr std::size_t few = 4;
+    std::vector<mm> by_weight;
+    std::vector<std::array<int, few>> top(n + 1);
+    {
+        std::vector<std::size_t> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return items[a].w < items[b].w; });
+        top[0].fill(-1);
+        for (std::size_t q = 0; q < n; ++q) {
+            by_weight.push_back(items[order[q]].w);
+            auto t = top[q];
+            int c = static_cast<int>(order[q]);
+            for (std::size_t s = 0; s < few && c >= 0; ++s)
+                if (t[s] < 0 || items[static_cast<std::size_t>(c)].v > items[static_cast<std::size_t>(t[s])].v) std::swap(t[s], c);
+            top[q + 1] = t;
+        }
+        scanned += static_cast<long long>(n) * 4;
+    }
     struct Dfs {
         const std::vector<It>& items;
+        const std::vector<mm>& by_weight;
+        const std::vector<std::array<int, few>>& top;
         const std::vector<mm>& lightest;
         std::vector<long long>& take;
         std::vector<long long>& best_take;
@@ -208,6 +288,7 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
                 if (val > 1 + 1e-9 && found.size() < 64) found.push_back(take);
                 scanned += static_cast<long long>(items.size()) / 8 + 1;
             }
+            if (room < 2 * lightest[0] && one_more(room, val)) return;
             for (std::size_t j = k; j < items.size() && !cut; ++j) {
                 ++scanned;
                 if (room < lightest[j]) return;
@@ -223,7 +304,28 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
                 take[j] = 0;
             }
         }
-    } dfs{items, lightest, take, best_take, found, best, steps, scanned, cut, limit, bound};
+        // False when the few best lengths that fit are all used up.
+        bool one_more(mm room, double val) {
+            ++steps;
+            const auto pos = static_cast<std::size_t>(std::upper_bound(by_weight.begin(), by_weight.end(), room) - by_weight.begin());
+            scanned += 8;
+            for (int c : top[pos]) {
+                if (c < 0) return true;
+                const It& it = items[static_cast<std::size_t>(c)];
+                if (take[static_cast<std::size_t>(c)] >= it.u) continue;
+                const bool better = val + it.v > best + 1e-12, worth = better && val + it.v > 1 + 1e-9 && found.size() < 64;
+                if (better || worth) {
+                    ++take[static_cast<std::size_t>(c)];
+                    if (better) { best = val + it.v; best_take = take; }
+                    if (worth) found.push_back(take);
+                    --take[static_cast<std::size_t>(c)];
+                    scanned += static_cast<long long>(items.size()) / 4 + 1;
+                }
+                return true;
+            }
+            return pos == 0;
+        }
+    } dfs{items, by_weight, top, lightest, take, best_take, found, best, steps, scanned, cut, limit, bound};
     dfs.go(0, cap, 0.0);
     stop.spend(steps + scanned / 4 + 4 * static_cast<long long>(n));
     Priced out;
@@ -234,7 +336,6 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
         return Column(times.begin(), times.end());
     };
     out.column = column(best_take);
-    if (!found.empty()) found.pop_back();  // the best itself
     for (const auto& t : found) out.more.push_back(column(t));
     stop.spend(static_cast<long long>(found.size() * n) / 8);
     out.value = best;

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <numeric>
 
 namespace cutting::engine {
 
@@ -26,6 +25,16 @@ public:
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
+        // The search's steps, up to about what the table over the capacity
+        // would cost (then the table is the quicker way to the exact value).
+        mm g = 0;
+        for (int i : rows_) g = std::gcd(g, p.weight(i));
+        const double table = g > 0 ? static_cast<double>(m_) * static_cast<double>(p.capacity() / g) / 8 : 0;
+        // A large table (a long stock in millimetres): the search bounded by
+        // the continuous knapsack, the patterns found so far priced first and
+        // more pivots; a small one: the quicker search, else the table.
+        large_ = table * 8 > 5e6;
+        search_limit_ = large_ ? static_cast<long long>(std::clamp(table, 20000.0, 400000.0)) : 20000;
         std::set<std::vector<std::pair<int, long long>>> seen;
         stop_.spend(static_cast<long long>(pool_.size()) * 40 + static_cast<long long>(m_) * 8);
         for (const Column& c : pool_) {
@@ -38,7 +47,7 @@ public:
         Relaxation out;
         if (m_ == 0) { out.optimal = true; return out; }
         start();
-        const std::size_t limit = 60 * m_ + 2000;
+        const std::size_t limit = (large_ ? 200 : 60) * m_ + 2000;
         std::vector<double> y(m_), u(m_);
         duals(y);
         for (std::size_t it = 0; it < limit; ++it) {
@@ -51,9 +60,9 @@ public:
             // when that finds nothing.
             Col enter;
             bool found = false;
-            // The patterns found so far first: the knapsack only when none
-            // of them is worth more than a bar.
-            {
+            // On a large table, the patterns found so far first: the
+            // knapsack only when none of them is worth more than a bar.
+            if (large_) {
                 double top = 1 + 1e-7;
                 std::size_t pick = local_.size();
                 for (std::size_t k = 0; k < local_.size(); ++k) {
@@ -70,10 +79,10 @@ public:
                 std::vector<double> yp(m_);
                 for (std::size_t r = 0; r < m_; ++r)
                     yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
-                Priced pr = search_price(p_, rows_, yp, d_, 400000, stop_);
+                Priced pr = large_ ? knapsack_search(p_, rows_, yp, d_, search_limit_, stop_)
+                                   : search_price(p_, rows_, yp, d_, search_limit_, stop_);
                 if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
-                    { pr = price(p_, rows_, yp, d_, stop_); ++dp_calls_; }
-                ++knapsacks_;
+                    pr = price(p_, rows_, yp, d_, stop_);
                 double dual = 0;
                 for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
                 if (pr.upper > 0) {
@@ -146,11 +155,6 @@ public:
             }
         }
         out.x = patterns();
-        if (std::getenv("CUT_DEBUG")) {
-            double z = 0;
-            for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
-            std::fprintf(stderr, "relax m=%zu pivots=%zu z=%.4f bound=%.4f opt=%d settled=%d spent=%lld dp=%lld kn=%lld pool=%zu\n", m_, pivots_, z, out.bound, out.optimal, out.settled, stop_.spent(), dp_calls_, knapsacks_, local_.size());
-        }
         return out;
     }
 
@@ -278,8 +282,8 @@ private:
     std::vector<double> inv_;  // basis inverse, row-major
     std::vector<double> xb_;
     std::size_t pivots_ = 0;
-    long long dp_calls_ = 0;
-    long long knapsacks_ = 0;
+    long long search_limit_ = 20000;
+    bool large_ = false;
 };
 
 

@@ -91,18 +91,21 @@ TEST(Pricing, SearchFindsTheBestPatternOnLargeCapacities) {
             }
             const double want = brute_best(p, rows, y, p.demand);
             const Stop stop(1LL << 40, Clock::now() + std::chrono::hours(1), nullptr);
-            const Priced full = search_price(p, rows, y, p.demand, 1LL << 30, stop);
-            EXPECT_TRUE(full.exact);
-            EXPECT_NEAR(full.value, want, 1e-9);
-            EXPECT_NEAR(checked_value(p, full.column, rows, y, p.demand), full.value, 1e-9);
+            for (const auto& search : {knapsack_search, search_price}) {
+                const Priced full = search(p, rows, y, p.demand, 1LL << 30, stop);
+                EXPECT_TRUE(full.exact);
+                EXPECT_NEAR(full.value, want, 1e-9);
+                EXPECT_NEAR(checked_value(p, full.column, rows, y, p.demand), full.value, 1e-9);
+                for (const Column& c : full.more) EXPECT_GT(checked_value(p, c, rows, y, p.demand), 1);
+                const Priced cut = search(p, rows, y, p.demand, 2, stop);
+                EXPECT_GE(cut.upper, want - 1e-9);
+                EXPECT_LE(cut.value, want + 1e-9);
+                EXPECT_NEAR(checked_value(p, cut.column, rows, y, p.demand), cut.value, 1e-9);
+            }
             const Priced table = price(p, rows, y, p.demand, stop);
             EXPECT_NEAR(table.value, want, 1e-9);
             EXPECT_GE(table.upper, want - 1e-9);
             EXPECT_NEAR(checked_value(p, table.column, rows, y, p.demand), table.value, 1e-9);
-            const Priced cut = search_price(p, rows, y, p.demand, 2, stop);
-            EXPECT_GE(cut.upper, want - 1e-9);
-            EXPECT_LE(cut.value, want + 1e-9);
-            EXPECT_NEAR(checked_value(p, cut.column, rows, y, p.demand), cut.value, 1e-9);
         }
     }
 }

@@ -93,9 +93,16 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
 // The same bounded at each node by the continuous knapsack of the lengths
 // after it: slower a node, but a large capacity with a few pieces a bar
 // costs no more than a small one. Also gives the better patterns found on
-// the way (`more`).
+// the way (`more`). Only patterns worth more than `floor` are looked for:
+// none, and the column is empty, its upper bound `floor`.
 Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
-                       const std::vector<long long>& d, long long limit, const Stop& stop);
+                       const std::vector<long long>& d, long long limit, const Stop& stop, double floor = 0);
+
+// By dynamic programming over the lengths, keeping only the patterns that
+// no lighter one matches, and only those that may beat `floor`: exact
+// within `limit` steps; none over `floor`: the column is empty.
+Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                    const std::vector<long long>& d, long long limit, const Stop& stop, double floor = 0);
 
 // ---- relaxation.cpp: the continuous relaxation by column generation ----
 struct Relaxation {
@@ -116,6 +123,13 @@ Relaxation relax(const Problem& p, const std::vector<long long>& d, Pool& pool, 
 long long ceil_bound(double lb);
 // The length bound and Martello and Toth's L2.
 long long length_bound(const Problem& p, const Stop& stop);
+
+// ---- exact_fill.cpp: bars cut to the millimetre, one after another ----
+// Each bar from the longest pieces left, closed by one or two pieces that
+// fill it exactly where there are such; one piece at a time, so meant for
+// pieces counted in ones (many distinct lengths). Nothing when the
+// capacity is too long for its table or the stop comes first.
+std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, const Stop& stop);
 
 // ---- search.cpp: the fewest bars of one stock length ----
 struct Solved {

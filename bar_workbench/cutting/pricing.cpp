@@ -3,6 +3,8 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -207,7 +209,7 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
 // so a capacity of a million millimetres costs no more than one of a
 // thousand. Up to `limit` steps: exact when it ends within them.
 Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
-                    const std::vector<long long>& d, long long limit, const Stop& stop) {
+                       const std::vector<long long>& d, long long limit, const Stop& stop, double floor) {
     struct It { int item; mm w; double v; long long u; double ratio; };
     std::vector<It> items;
     const mm cap = p.capacity();
@@ -226,7 +228,7 @@ Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std
     for (std::size_t k = n; k-- > 0;) lightest[k] = std::min(lightest[k + 1], items[k].w);
     std::vector<long long> take(n, 0), best_take(n, 0);
     std::vector<std::vector<long long>> found;  // each better pattern worth more than a bar
-    double best = 0;
+    double best = floor;  // only patterns worth more are looked for
     long long steps = 0, scanned = 0;
     bool cut = false;
     // The continuous optimum of lengths j.. in `room` (those longer than
@@ -289,19 +291,40 @@ Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std
                 scanned += static_cast<long long>(items.size()) / 8 + 1;
             }
             if (room < 2 * lightest[0] && one_more(room, val)) return;
-            for (std::size_t j = k; j < items.size() && !cut; ++j) {
+            // The continuous fill of the lengths j.. that fit: [j, e) whole,
+            // e in part; moved along with j, so a node costs its lengths once.
+            const std::size_t n = items.size();
+            std::size_t e = k;
+            mm used = 0;
+            double whole = 0;
+            for (std::size_t j = k; j < n && !cut; ++j) {
                 ++scanned;
                 if (room < lightest[j]) return;
                 const It& it = items[j];
                 if (it.w > room) continue;
+                if (e <= j) { e = j; used = 0; whole = 0; }
+                while (e < n) {
+                    const It& f = items[e];
+                    ++scanned;
+                    if (f.w > room) { ++e; continue; }
+                    if (used + f.u * f.w > room) break;
+                    used += f.u * f.w;
+                    whole += static_cast<double>(f.u) * f.v;
+                    ++e;
+                }
+                const double bound = whole + (e < n ? static_cast<double>(room - used) * items[e].ratio : 0.0);
                 // The bound falls as j grows: nothing later can beat the best.
-                if (val + lp(j, room) <= best + 1e-12) return;
+                if (val + bound <= best + 1e-12) return;
                 if (++steps > limit) { cut = true; return; }
                 for (long long t = std::min<long long>(it.u, room / it.w); t >= 1 && !cut; --t) {
                     take[j] = t;
                     go(j + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
                 }
                 take[j] = 0;
+                if (j < e) {
+                    used -= it.u * it.w;
+                    whole -= static_cast<double>(it.u) * it.v;
+                }
             }
         }
         // False when the few best lengths that fit are all used up.
@@ -344,5 +367,96 @@ Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std
     return out;
 }
 
+
+
+// The same by dynamic programming over the lengths, keeping only the
+// patterns no other beats (lighter and worth as much or more): at values
+// near the lengths' share of a bar, few patterns stay, whatever the
+// capacity. Lengths are taken by falling value per length, and a pattern
+// that cannot beat the best with the room it has left at that value is
+// dropped. Exact unless it takes more than `limit` steps.
+Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                    const std::vector<long long>& d, long long limit, const Stop& stop, double floor) {
+    struct Stage { int item; long long times; mm w; double v; double ratio; };
+    std::vector<Stage> stages;
+    const mm cap = p.capacity();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (y[r] <= 1e-12) continue;
+        const int i = rows[r];
+        const mm w = p.weight(i);
+        long long left = std::min<long long>(d[i], cap / w);
+        for (long long k = 1; left > 0; k *= 2) {
+            const long long t = std::min(k, left);
+            stages.push_back({i, t, w * t, y[r] * static_cast<double>(t), y[r] / static_cast<double>(w)});
+            left -= t;
+        }
+    }
+    std::stable_sort(stages.begin(), stages.end(), [](const Stage& a, const Stage& b) { return a.ratio > b.ratio; });
+    // The continuous fill of the stages after s in `room`: by the sums of
+    // the weights and values before each stage.
+    std::vector<mm> wsum(stages.size() + 1, 0);
+    std::vector<double> vsum(stages.size() + 1, 0);
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        wsum[s + 1] = wsum[s] + stages[s].w;
+        vsum[s + 1] = vsum[s] + stages[s].v;
+    }
+    auto fill = [&](std::size_t s, mm room) {
+        // Stages s+1 .. k-1 whole, k in part.
+        const mm reach = wsum[s + 1] + room;
+        const std::size_t k = static_cast<std::size_t>(std::upper_bound(wsum.begin() + static_cast<std::ptrdiff_t>(s + 1), wsum.end(), reach) - wsum.begin()) - 1;
+        double v = vsum[k] - vsum[s + 1];
+        if (k < stages.size()) v += static_cast<double>(reach - wsum[k]) * stages[k].ratio;
+        return v;
+    };
+    struct State { mm w; double v; int chain; };
+    struct Link { int stage; int prev; };
+    std::vector<State> list{{0, 0.0, -1}}, shifted, merged;
+    std::vector<Link> links;
+    double best = floor;
+    int best_chain = -2;  // none found over the floor
+    long long work = 0;
+    bool cut = false;
+    for (std::size_t s = 0; s < stages.size() && !cut; ++s) {
+        const Stage& st = stages[s];
+        shifted.clear();
+        for (const State& x : list) {
+            if (x.w + st.w > cap) break;
+            shifted.push_back({x.w + st.w, x.v + st.v, x.chain});
+        }
+        merged.clear();
+        std::size_t a = 0, b = 0;
+        double last = -1;
+        while (a < list.size() || b < shifted.size()) {
+            const bool take_b = a == list.size() || (b < shifted.size() && (shifted[b].w < list[a].w ||
+                                                     (shifted[b].w == list[a].w && shifted[b].v > list[a].v)));
+            State x = take_b ? shifted[b++] : list[a++];
+            if (x.v <= last + 1e-12) continue;  // a lighter one is worth as much
+            if (x.v <= best + 1e-12 && x.v + fill(s, cap - x.w) <= best + 1e-12) continue;
+            if (take_b) {
+                links.push_back({static_cast<int>(s), x.chain});
+                x.chain = static_cast<int>(links.size()) - 1;
+            }
+            if (x.v > best + 1e-12) { best = x.v; best_chain = x.chain; }
+            last = x.v;
+            merged.push_back(x);
+        }
+        list.swap(merged);
+        work += static_cast<long long>(list.size() + shifted.size());
+        cut = work > limit || ((s & 15) == 0 && stop.now());
+    }
+    stop.spend(work + static_cast<long long>(stages.size()) * 4);
+    if (std::getenv("CUT_DEBUG2")) std::fprintf(stderr, "pareto stages=%zu work=%lld list=%zu cut=%d best=%.6f floor=%.6f\n", stages.size(), work, list.size(), cut, best, floor);
+    std::map<int, long long> times;
+    for (int c = best_chain; c >= 0; c = links[static_cast<std::size_t>(c)].prev) {
+        const Stage& st = stages[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].stage)];
+        times[st.item] += st.times;
+    }
+    Priced out;
+    out.column.assign(times.begin(), times.end());
+    out.value = best_chain == -2 ? 0 : best;
+    out.upper = cut ? std::max(best, static_cast<double>(cap) * stages.front().ratio) : best;
+    out.exact = !cut;
+    return out;
+}
 
 }  // namespace cutting::engine

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 
 namespace cutting::engine {
@@ -34,6 +36,7 @@ public:
         // the continuous knapsack, the patterns found so far priced first and
         // more pivots; a small one: the quicker search, else the table.
         large_ = table * 8 > 5e6;
+        table_limit_ = static_cast<long long>(table);
         search_limit_ = large_ ? static_cast<long long>(std::clamp(table, 20000.0, 400000.0)) : 20000;
         std::set<std::vector<std::pair<int, long long>>> seen;
         stop_.spend(static_cast<long long>(pool_.size()) * 40 + static_cast<long long>(m_) * 8);
@@ -75,14 +78,39 @@ public:
                     found = true;
                 }
             }
-            for (int pass = centre_.empty() ? 1 : 0; pass < 2 && !found; ++pass) {
+            for (int pass = centre_.empty() && !(large_ && std::getenv("CUT_MONO")) ? 1 : 0; pass < 2 && !found; ++pass) {
                 std::vector<double> yp(m_);
                 for (std::size_t r = 0; r < m_; ++r)
-                    yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
-                Priced pr = large_ ? knapsack_search(p_, rows_, yp, d_, search_limit_, stop_)
-                                   : search_price(p_, rows_, yp, d_, search_limit_, stop_);
+                    yp[r] = std::max(0.0, pass == 0 && !centre_.empty() ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
+                // Some optimal values never make a longer piece worth less
+                // than a shorter one (it could be cut down to it): on a large
+                // table, priced so, which steadies the values.
+                if (large_ && pass == 0 && std::getenv("CUT_MONO"))
+                    for (std::size_t r = m_ - 1; r-- > 0;) yp[r] = std::max(yp[r], yp[r + 1]);
+                ++DBG_kn; const long long DBG_s0 = stop_.spent();
+                Priced pr;
+                if (large_) {
+                    // The best pattern found so far sets the value to beat:
+                    // the search then only has to show that none is better.
+                    double floor = 1;
+                    std::size_t warm = local_.size();
+                    if (!std::getenv("CUT_NOWARM"))
+                    for (std::size_t k = 0; k < local_.size(); ++k) {
+                        const double v = value(local_[k], yp);
+                        if (v > floor) { floor = v; warm = k; }
+                    }
+                    stop_.spend(static_cast<long long>(local_.size()) / 2 + 1);
+                    pr = pareto_price(p_, rows_, yp, d_, table_limit_, stop_, floor);
+                    if (pr.column.empty() && warm < local_.size()) {
+                        for (const auto& [row, t] : local_[warm]) pr.column.push_back({rows_[static_cast<std::size_t>(row)], t});
+                        pr.value = floor;
+                    }
+                } else {
+                    pr = search_price(p_, rows_, yp, d_, search_limit_, stop_);
+                }
                 if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
                     pr = price(p_, rows_, yp, d_, stop_);
+                DBG_knw += stop_.spent() - DBG_s0; if (!pr.exact) ++DBG_inexact;
                 double dual = 0;
                 for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
                 if (pr.upper > 0) {
@@ -115,7 +143,7 @@ public:
             {
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
-                if (!probe_ && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
+                if ((!probe_ || large_) && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
                     out.settled = true;
                     break;
                 }
@@ -155,6 +183,7 @@ public:
             }
         }
         out.x = patterns();
+        if (std::getenv("CUT_DEBUG")) std::fprintf(stderr, "relax m=%zu pivots=%zu bound=%.4f opt=%d settled=%d spent=%lld kn=%lld knw=%lld inexact=%lld pool=%zu\n", m_, pivots_, out.bound, out.optimal, out.settled, stop_.spent(), DBG_kn, DBG_knw, DBG_inexact, local_.size());
         return out;
     }
 
@@ -283,7 +312,9 @@ private:
     std::vector<double> xb_;
     std::size_t pivots_ = 0;
     long long search_limit_ = 20000;
+    long long table_limit_ = 0;
     bool large_ = false;
+    long long DBG_kn = 0, DBG_knw = 0, DBG_inexact = 0;
 };
 
 

@@ -91,13 +91,19 @@ TEST(Pricing, SearchFindsTheBestPatternOnLargeCapacities) {
             }
             const double want = brute_best(p, rows, y, p.demand);
             const Stop stop(1LL << 40, Clock::now() + std::chrono::hours(1), nullptr);
-            for (const auto& search : {knapsack_search, search_price}) {
-                const Priced full = search(p, rows, y, p.demand, 1LL << 30, stop);
+            using Search = std::function<Priced(long long)>;
+            const Search searches[] = {
+                [&](long long limit) { return knapsack_search(p, rows, y, p.demand, limit, stop); },
+                [&](long long limit) { return search_price(p, rows, y, p.demand, limit, stop); },
+                [&](long long limit) { return pareto_price(p, rows, y, p.demand, limit, stop); },
+            };
+            for (const Search& search : searches) {
+                const Priced full = search(1LL << 30);
                 EXPECT_TRUE(full.exact);
                 EXPECT_NEAR(full.value, want, 1e-9);
                 EXPECT_NEAR(checked_value(p, full.column, rows, y, p.demand), full.value, 1e-9);
                 for (const Column& c : full.more) EXPECT_GT(checked_value(p, c, rows, y, p.demand), 1);
-                const Priced cut = search(p, rows, y, p.demand, 2, stop);
+                const Priced cut = search(2);
                 EXPECT_GE(cut.upper, want - 1e-9);
                 EXPECT_LE(cut.value, want + 1e-9);
                 EXPECT_NEAR(checked_value(p, cut.column, rows, y, p.demand), cut.value, 1e-9);

@@ -81,7 +81,7 @@ struct Priced {
     double value = 0;
     double upper = 0;  // no pattern is worth more
     bool exact = false;
-    std::vector<Column> more;  // worth more than a bar, found on the way (search_price)
+    std::vector<Column> more;  // others worth more than a bar (pareto_price)
 };
 // By dynamic programming over the capacity (exact), or greedy with the
 // continuous bound when the table would be too large.
@@ -90,14 +90,6 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
 // By depth-first search, up to `limit` steps: exact when it ends within them.
 Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
                     const std::vector<long long>& d, long long limit, const Stop& stop);
-// The same bounded at each node by the continuous knapsack of the lengths
-// after it: slower a node, but a large capacity with a few pieces a bar
-// costs no more than a small one. Also gives the better patterns found on
-// the way (`more`). Only patterns worth more than `floor` are looked for:
-// none, and the column is empty, its upper bound `floor`.
-Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
-                       const std::vector<long long>& d, long long limit, const Stop& stop, double floor = 0);
-
 // By dynamic programming over the lengths, keeping only the patterns that
 // no lighter one matches, and only those that may beat `floor`: exact
 // within `limit` steps; none over `floor`: the column is empty.

@@ -3,9 +3,6 @@
 #include "engine.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -201,174 +198,6 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
     return out;
 }
 
-// The same by depth-first search, for large capacities: lengths by falling
-// value per length, each
-// node bounded by the continuous knapsack of the lengths after it (whole
-// lengths in that order, the first that does not fit in part). With few
-// pieces a bar that bound costs a few lengths and cuts nearly every branch,
-// so a capacity of a million millimetres costs no more than one of a
-// thousand. Up to `limit` steps: exact when it ends within them.
-Priced knapsack_search(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
-                       const std::vector<long long>& d, long long limit, const Stop& stop, double floor) {
-    struct It { int item; mm w; double v; long long u; double ratio; };
-    std::vector<It> items;
-    const mm cap = p.capacity();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (y[r] <= 1e-12) continue;
-        const mm w = p.weight(rows[r]);
-        const long long u = std::min<long long>(d[rows[r]], cap / w);
-        if (u <= 0) continue;
-        items.push_back({rows[r], w, y[r], u, y[r] / static_cast<double>(w)});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const It& a, const It& b) {
-        return a.ratio > b.ratio || (a.ratio == b.ratio && a.w > b.w);
-    });
-    const std::size_t n = items.size();
-    std::vector<mm> lightest(n + 1, cap + 1);
-    for (std::size_t k = n; k-- > 0;) lightest[k] = std::min(lightest[k + 1], items[k].w);
-    std::vector<long long> take(n, 0), best_take(n, 0);
-    std::vector<std::vector<long long>> found;  // each better pattern worth more than a bar
-    double best = floor;  // only patterns worth more are looked for
-    long long steps = 0, scanned = 0;
-    bool cut = false;
-    // The continuous optimum of lengths j.. in `room` (those longer than
-    // all of it left out: no pattern from here holds them).
-    auto bound = [&](std::size_t j, const mm room0) {
-        double v = 0;
-        mm room = room0;
-        for (std::size_t k = j; k < n && room0 >= lightest[k] && room > 0; ++k) {
-            ++scanned;
-            const It& it = items[k];
-            if (it.w > room0) continue;
-            const long long t = std::min<long long>(it.u, room / it.w);
-            v += static_cast<double>(t) * it.v;
-            room -= t * it.w;
-            if (t < it.u) return v + static_cast<double>(room) * it.ratio;  // the critical length in part
-        }
-        return v;
-    };
-    // Where one more piece at most fits, the best of it straight away: the
-    // most valuable lengths among the lightest `q` (a few, in case some are
-    // used up), by the lengths sorted by weight.
-    constexpr std::size_t few = 4;
-    std::vector<mm> by_weight;
-    std::vector<std::array<int, few>> top(n + 1);
-    {
-        std::vector<std::size_t> order(n);
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return items[a].w < items[b].w; });
-        top[0].fill(-1);
-        for (std::size_t q = 0; q < n; ++q) {
-            by_weight.push_back(items[order[q]].w);
-            auto t = top[q];
-            int c = static_cast<int>(order[q]);
-            for (std::size_t s = 0; s < few && c >= 0; ++s)
-                if (t[s] < 0 || items[static_cast<std::size_t>(c)].v > items[static_cast<std::size_t>(t[s])].v) std::swap(t[s], c);
-            top[q + 1] = t;
-        }
-        scanned += static_cast<long long>(n) * 4;
-    }
-    struct Dfs {
-        const std::vector<It>& items;
-        const std::vector<mm>& by_weight;
-        const std::vector<std::array<int, few>>& top;
-        const std::vector<mm>& lightest;
-        std::vector<long long>& take;
-        std::vector<long long>& best_take;
-        std::vector<std::vector<long long>>& found;
-        double& best;
-        long long& steps;
-        long long& scanned;
-        bool& cut;
-        long long limit;
-        const decltype(bound)& lp;
-        // One level per length taken: the depth is at most the pieces of one bar.
-        void go(std::size_t k, mm room, double val) {
-            if (val > best + 1e-12) {
-                best = val;
-                best_take = take;
-                if (val > 1 + 1e-9 && found.size() < 64) found.push_back(take);
-                scanned += static_cast<long long>(items.size()) / 8 + 1;
-            }
-            if (room < 2 * lightest[0] && one_more(room, val)) return;
-            // The continuous fill of the lengths j.. that fit: [j, e) whole,
-            // e in part; moved along with j, so a node costs its lengths once.
-            const std::size_t n = items.size();
-            std::size_t e = k;
-            mm used = 0;
-            double whole = 0;
-            for (std::size_t j = k; j < n && !cut; ++j) {
-                ++scanned;
-                if (room < lightest[j]) return;
-                const It& it = items[j];
-                if (it.w > room) continue;
-                if (e <= j) { e = j; used = 0; whole = 0; }
-                while (e < n) {
-                    const It& f = items[e];
-                    ++scanned;
-                    if (f.w > room) { ++e; continue; }
-                    if (used + f.u * f.w > room) break;
-                    used += f.u * f.w;
-                    whole += static_cast<double>(f.u) * f.v;
-                    ++e;
-                }
-                const double bound = whole + (e < n ? static_cast<double>(room - used) * items[e].ratio : 0.0);
-                // The bound falls as j grows: nothing later can beat the best.
-                if (val + bound <= best + 1e-12) return;
-                if (++steps > limit) { cut = true; return; }
-                for (long long t = std::min<long long>(it.u, room / it.w); t >= 1 && !cut; --t) {
-                    take[j] = t;
-                    go(j + 1, room - t * it.w, val + static_cast<double>(t) * it.v);
-                }
-                take[j] = 0;
-                if (j < e) {
-                    used -= it.u * it.w;
-                    whole -= static_cast<double>(it.u) * it.v;
-                }
-            }
-        }
-        // False when the few best lengths that fit are all used up.
-        bool one_more(mm room, double val) {
-            ++steps;
-            const auto pos = static_cast<std::size_t>(std::upper_bound(by_weight.begin(), by_weight.end(), room) - by_weight.begin());
-            scanned += 8;
-            for (int c : top[pos]) {
-                if (c < 0) return true;
-                const It& it = items[static_cast<std::size_t>(c)];
-                if (take[static_cast<std::size_t>(c)] >= it.u) continue;
-                const bool better = val + it.v > best + 1e-12, worth = better && val + it.v > 1 + 1e-9 && found.size() < 64;
-                if (better || worth) {
-                    ++take[static_cast<std::size_t>(c)];
-                    if (better) { best = val + it.v; best_take = take; }
-                    if (worth) found.push_back(take);
-                    --take[static_cast<std::size_t>(c)];
-                    scanned += static_cast<long long>(items.size()) / 4 + 1;
-                }
-                return true;
-            }
-            return pos == 0;
-        }
-    } dfs{items, by_weight, top, lightest, take, best_take, found, best, steps, scanned, cut, limit, bound};
-    dfs.go(0, cap, 0.0);
-    stop.spend(steps + scanned / 4 + 4 * static_cast<long long>(n));
-    Priced out;
-    auto column = [&](const std::vector<long long>& t) {
-        std::map<int, long long> times;
-        for (std::size_t k = 0; k < n; ++k)
-            if (t[k] > 0) times[items[k].item] = t[k];
-        return Column(times.begin(), times.end());
-    };
-    out.column = column(best_take);
-    for (const auto& t : found) out.more.push_back(column(t));
-    stop.spend(static_cast<long long>(found.size() * n) / 8);
-    out.value = best;
-    out.exact = !cut;
-    out.upper = cut ? std::max(best, bound(0, cap)) : best;
-    return out;
-}
-
-
-
 // The same by dynamic programming over the lengths, keeping only the
 // patterns no other beats (lighter and worth as much or more): at values
 // near the lengths' share of a bar, few patterns stay, whatever the
@@ -414,6 +243,7 @@ Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::v
     std::vector<Link> links;
     double best = floor;
     int best_chain = -2;  // none found over the floor
+    std::vector<int> earlier;  // the best before, worth more than the floor
     long long work = 0;
     bool cut = false;
     for (std::size_t s = 0; s < stages.size() && !cut; ++s) {
@@ -436,7 +266,11 @@ Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::v
                 links.push_back({static_cast<int>(s), x.chain});
                 x.chain = static_cast<int>(links.size()) - 1;
             }
-            if (x.v > best + 1e-12) { best = x.v; best_chain = x.chain; }
+            if (x.v > best + 1e-12) {
+                if (best_chain >= 0 && earlier.size() < 8) earlier.push_back(best_chain);
+                best = x.v;
+                best_chain = x.chain;
+            }
             last = x.v;
             merged.push_back(x);
         }
@@ -445,14 +279,18 @@ Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::v
         cut = work > limit || ((s & 15) == 0 && stop.now());
     }
     stop.spend(work + static_cast<long long>(stages.size()) * 4);
-    if (std::getenv("CUT_DEBUG2")) std::fprintf(stderr, "pareto stages=%zu work=%lld list=%zu cut=%d best=%.6f floor=%.6f\n", stages.size(), work, list.size(), cut, best, floor);
-    std::map<int, long long> times;
-    for (int c = best_chain; c >= 0; c = links[static_cast<std::size_t>(c)].prev) {
-        const Stage& st = stages[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].stage)];
-        times[st.item] += st.times;
-    }
+    auto column = [&](int chain) {
+        std::map<int, long long> times;
+        for (int c = chain; c >= 0; c = links[static_cast<std::size_t>(c)].prev) {
+            const Stage& st = stages[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].stage)];
+            times[st.item] += st.times;
+        }
+        return Column(times.begin(), times.end());
+    };
     Priced out;
-    out.column.assign(times.begin(), times.end());
+    out.column = column(best_chain);
+    if (floor >= 1)
+        for (int c : earlier) out.more.push_back(column(c));
     out.value = best_chain == -2 ? 0 : best;
     out.upper = cut ? std::max(best, static_cast<double>(cap) * stages.front().ratio) : best;
     out.exact = !cut;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 
 namespace cutting::engine {
@@ -32,10 +30,13 @@ public:
         mm g = 0;
         for (int i : rows_) g = std::gcd(g, p.weight(i));
         const double table = g > 0 ? static_cast<double>(m_) * static_cast<double>(p.capacity() / g) / 8 : 0;
-        // A large table (a long stock in millimetres): the search bounded by
-        // the continuous knapsack, the patterns found so far priced first and
-        // more pivots; a small one: the quicker search, else the table.
-        large_ = table * 8 > 5e6;
+        // A large table and a few pieces a bar (a long stock in millimetres):
+        // the patterns no lighter one matches, those found so far priced
+        // first, more pivots, and a rest settled once its bound rounds up to
+        // its value; else the quicker search, then the table.
+        mm lightest = p.capacity();
+        for (int i : rows_) lightest = std::min(lightest, p.weight(i));
+        large_ = table * 8 > 5e6 && p.capacity() < 8 * lightest;
         table_limit_ = static_cast<long long>(table);
         search_limit_ = large_ ? static_cast<long long>(std::clamp(table, 20000.0, 400000.0)) : 20000;
         std::set<std::vector<std::pair<int, long long>>> seen;
@@ -78,23 +79,16 @@ public:
                     found = true;
                 }
             }
-            for (int pass = centre_.empty() && !(large_ && std::getenv("CUT_MONO")) ? 1 : 0; pass < 2 && !found; ++pass) {
+            for (int pass = centre_.empty() ? 1 : 0; pass < 2 && !found; ++pass) {
                 std::vector<double> yp(m_);
                 for (std::size_t r = 0; r < m_; ++r)
-                    yp[r] = std::max(0.0, pass == 0 && !centre_.empty() ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
-                // Some optimal values never make a longer piece worth less
-                // than a shorter one (it could be cut down to it): on a large
-                // table, priced so, which steadies the values.
-                if (large_ && pass == 0 && std::getenv("CUT_MONO"))
-                    for (std::size_t r = m_ - 1; r-- > 0;) yp[r] = std::max(yp[r], yp[r + 1]);
-                ++DBG_kn; const long long DBG_s0 = stop_.spent();
+                    yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
                 Priced pr;
                 if (large_) {
                     // The best pattern found so far sets the value to beat:
                     // the search then only has to show that none is better.
                     double floor = 1;
                     std::size_t warm = local_.size();
-                    if (!std::getenv("CUT_NOWARM"))
                     for (std::size_t k = 0; k < local_.size(); ++k) {
                         const double v = value(local_[k], yp);
                         if (v > floor) { floor = v; warm = k; }
@@ -110,7 +104,6 @@ public:
                 }
                 if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
                     pr = price(p_, rows_, yp, d_, stop_);
-                DBG_knw += stop_.spent() - DBG_s0; if (!pr.exact) ++DBG_inexact;
                 double dual = 0;
                 for (std::size_t r = 0; r < m_; ++r) dual += yp[r] * static_cast<double>(d_[rows_[r]]);
                 if (pr.upper > 0) {
@@ -183,7 +176,6 @@ public:
             }
         }
         out.x = patterns();
-        if (std::getenv("CUT_DEBUG")) std::fprintf(stderr, "relax m=%zu pivots=%zu bound=%.4f opt=%d settled=%d spent=%lld kn=%lld knw=%lld inexact=%lld pool=%zu\n", m_, pivots_, out.bound, out.optimal, out.settled, stop_.spent(), DBG_kn, DBG_knw, DBG_inexact, local_.size());
         return out;
     }
 
@@ -314,7 +306,6 @@ private:
     long long search_limit_ = 20000;
     long long table_limit_ = 0;
     bool large_ = false;
-    long long DBG_kn = 0, DBG_knw = 0, DBG_inexact = 0;
 };
 
 

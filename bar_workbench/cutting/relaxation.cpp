@@ -25,20 +25,19 @@ public:
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
-        // The search's steps, up to about what the table over the capacity
-        // would cost (then the table is the quicker way to the exact value).
+        // What the table over the capacity would cost.
         mm g = 0;
         for (int i : rows_) g = std::gcd(g, p.weight(i));
         const double table = g > 0 ? static_cast<double>(m_) * static_cast<double>(p.capacity() / g) / 8 : 0;
         // A large table and a few pieces a bar (a long stock in millimetres):
-        // the patterns no lighter one matches, those found so far priced
-        // first, more pivots, and a rest settled once its bound rounds up to
-        // its value; else the quicker search, then the table.
+        // priced by the patterns no lighter one matches, up to about the
+        // table's cost, those found so far tried first, more pivots, and a
+        // relaxation settled once its bound rounds up to its value; else the
+        // quicker search, then the table.
         mm lightest = p.capacity();
         for (int i : rows_) lightest = std::min(lightest, p.weight(i));
         large_ = table * 8 > 5e6 && p.capacity() < 8 * lightest;
-        table_limit_ = static_cast<long long>(table);
-        search_limit_ = large_ ? static_cast<long long>(std::clamp(table, 20000.0, 400000.0)) : 20000;
+        table_limit_ = static_cast<long long>(std::min(table, 4e6));  // its memory grows with its steps
         std::set<std::vector<std::pair<int, long long>>> seen;
         stop_.spend(static_cast<long long>(pool_.size()) * 40 + static_cast<long long>(m_) * 8);
         for (const Column& c : pool_) {
@@ -100,7 +99,7 @@ public:
                         pr.value = floor;
                     }
                 } else {
-                    pr = search_price(p_, rows_, yp, d_, search_limit_, stop_);
+                    pr = search_price(p_, rows_, yp, d_, 20000, stop_);
                 }
                 if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
                     pr = price(p_, rows_, yp, d_, stop_);
@@ -132,7 +131,8 @@ public:
             }
             if (!found) break;
             // The bound of a rest is settled once the value rounds up to it
-            // (the root goes on: its patterns are rounded).
+            // (the root goes on: its patterns are rounded; unless on a large
+            // table, where the last pivots cost more than the dive needs).
             {
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
@@ -303,7 +303,6 @@ private:
     std::vector<double> inv_;  // basis inverse, row-major
     std::vector<double> xb_;
     std::size_t pivots_ = 0;
-    long long search_limit_ = 20000;
     long long table_limit_ = 0;
     bool large_ = false;
 };

@@ -102,12 +102,22 @@ TEST(Pricing, SearchFindsTheBestPatternOnLargeCapacities) {
                 EXPECT_TRUE(full.exact);
                 EXPECT_NEAR(full.value, want, 1e-9);
                 EXPECT_NEAR(checked_value(p, full.column, rows, y, p.demand), full.value, 1e-9);
-                for (const Column& c : full.more) EXPECT_GT(checked_value(p, c, rows, y, p.demand), 1);
                 const Priced cut = search(2);
                 EXPECT_GE(cut.upper, want - 1e-9);
                 EXPECT_LE(cut.value, want + 1e-9);
                 EXPECT_NEAR(checked_value(p, cut.column, rows, y, p.demand), cut.value, 1e-9);
             }
+            // Only patterns worth more than a bar looked for: the best, or none.
+            const Priced over = pareto_price(p, rows, y, p.demand, 1LL << 30, stop, 1);
+            EXPECT_TRUE(over.exact);
+            if (want > 1 + 1e-9) {
+                EXPECT_NEAR(over.value, want, 1e-9);
+                EXPECT_NEAR(checked_value(p, over.column, rows, y, p.demand), want, 1e-9);
+            } else {
+                EXPECT_TRUE(over.column.empty());
+                EXPECT_LE(over.upper, 1 + 1e-9);
+            }
+            for (const Column& c : over.more) EXPECT_GT(checked_value(p, c, rows, y, p.demand), 1);
             const Priced table = price(p, rows, y, p.demand, stop);
             EXPECT_NEAR(table.value, want, 1e-9);
             EXPECT_GE(table.upper, want - 1e-9);

@@ -10,8 +10,8 @@ namespace cutting::engine {
 // Each bar: the longest pieces left while the room stays over twice the
 // longest piece left, then the rest closed by one or two pieces that fill
 // it to the millimetre where such are left (a table of the pieces left by
-// weight finds them), else the longest that fits, again. Nothing when the
-// capacity is too long for the table.
+// weight finds them), else the longest that fits, and again a few times.
+// Nothing when the capacity is too long for the table.
 std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, const Stop& stop) {
     const mm cap = p.capacity();
     const int m = p.size();
@@ -51,13 +51,13 @@ std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, 
         }
         // Closed to the millimetre by one piece, else by two, else the
         // longest that fits, and again.
-        while (left > 0 && room > 0) {
+        for (int tries_left = 3; left > 0 && room > 0;) {
             const auto at = [&](mm w) { return w > 0 && w <= cap ? of[static_cast<std::size_t>(w)] : -1; };
             int one = at(room);
             if (one >= 0 && d[static_cast<std::size_t>(one)] > 0) { cut(one); break; }
             bool closed = false;
             long long tries = 0;
-            for (int i = m; i-- > 0 && p.weight(i) * 2 <= room && tries < 4000;) {
+            for (int i = m; tries_left > 0 && i-- > 0 && p.weight(i) * 2 <= room && tries < 4000;) {
                 ++tries;
                 if (d[static_cast<std::size_t>(i)] == 0) continue;
                 const int j = at(room - p.weight(i));
@@ -69,6 +69,7 @@ std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, 
             }
             steps += tries;
             if (closed) break;
+            --tries_left;
             int longest = -1;
             for (int i = top; i < m; ++i, ++steps)
                 if (d[static_cast<std::size_t>(i)] > 0 && p.weight(i) <= room) { longest = i; break; }

@@ -302,7 +302,7 @@ mm longest_stock(const cutting::Settings& s) {
 QString split_of(int diameter_mm, mm length, const cutting::Settings& s) {
     const mm stock = cutting::split_length(s);
     if (length <= stock) return {};
-    return u(cutting::split_text(cutting::split(length, stock, static_cast<mm>(diameter_mm) * s.lap_diameters), stock));
+    return u(cutting::split_text(cutting::split(length, stock, cutting::lap_of(s, diameter_mm)), stock));
 }
 
 }  // namespace
@@ -683,6 +683,7 @@ void CuttingListDialog::pieces_changed() {
                       QString("عدد السطور : %1 ، عدد القطع : %2").arg(list_.lines().size()).arg(list_.total_count()));
     label("lblpieces")->setToolTip(list_.grouped() ? "القائمة كبيرة : تعرض سطراً لكل قطر وطول" : QString());
     show_notes();
+    show_lap_source();
     if (project_.changed) project_.changed();
 }
 
@@ -787,6 +788,30 @@ void CuttingListDialog::import_file() {
 void CuttingListDialog::set_project_source(ProjectSource s) {
     project_ = std::move(s);
     button("cmdproject")->setEnabled(project_.floors && project_.pieces && !job_);
+    show_lap_source();
+}
+
+// The project's pieces (taken from its floors or kept with it) are joined
+// by the project's laps; pieces from elsewhere alone, by the lap box.
+bool CuttingListDialog::project_laps_apply() const {
+    if (!project_.laps) return false;
+    for (const cutting::Source& s : list_.sources())
+        if (s.origin == cutting::Origin::Project || s.origin == cutting::Origin::Held) return true;
+    return false;
+}
+
+void CuttingListDialog::show_lap_source() {
+    const bool project = project_laps_apply();
+    formkit::set_text(label("lbllap"), project ? " الوصلات من جدول المشروع ، وغيرها = " : " طول الوصلة ( بعدد الأقطار ) = ");
+    QString tip;
+    if (project) {
+        QStringList laps;
+        for (const auto& [d, lap] : project_.laps()) laps << QString("Ø%1 : %2 م").arg(d).arg(qmetres(lap));
+        tip = "الوصلات من جدول المشروع : " + laps.join(" ، ") + "\nوالأقطار الأخرى بعدد الأقطار المكتوب هنا";
+    }
+    label("lbllap")->setToolTip(tip);
+    w("txtlap")->setToolTip(tip);
+    model_->set_settings(read_settings(false));
 }
 
 void CuttingListDialog::take_project() {
@@ -934,6 +959,7 @@ std::optional<cutting::Settings> CuttingListDialog::read_settings(bool tell) {
     }
     cutting::Settings settings;
     settings.lap_diameters = static_cast<int>(values[0]);
+    if (project_laps_apply()) settings.lap_mm_by_diameter = project_.laps();
     settings.kerf = static_cast<mm>(values[1]);
     settings.keep_offcut = std::llround(values[2] * 1000);
 

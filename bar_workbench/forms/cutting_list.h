@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -75,6 +76,9 @@ struct ProjectSource {
     std::function<std::vector<cutting::Piece>(const std::vector<int>& floors)> pieces;
     // Told when the pieces the dialog holds change (they go with the project).
     std::function<void()> changed;
+    // The project's lap of a joint for each diameter it knows, in mm: while
+    // the list holds the project's pieces, the plan joins those diameters so.
+    std::function<std::map<int, cutting::mm>()> laps;
 };
 
 class CuttingListDialog : public formkit::Form {
@@ -139,6 +143,8 @@ private:
     std::optional<cutting::Settings> read_settings(bool tell);
     void remember_settings();
     void restore_settings();
+    bool project_laps_apply() const;
+    void show_lap_source();
 
     std::function<slabfile::Snapshot()> records_;
     std::function<const BeamForm*()> beam_;

@@ -231,6 +231,12 @@ PrintSheet CuttingListDialog::sheet() const {
                          .arg(c.kerf)
                          .arg(u(cutting::metres(c.keep_offcut))),
                      formkit::text(label("lblpieces"))};
+    if (!c.lap_mm_by_diameter.empty()) {
+        QStringList laps;
+        for (const auto& [d, lap] : c.lap_mm_by_diameter) laps << QString("Ø%1 %2 م").arg(d).arg(u(cutting::metres(lap)));
+        head[1].replace(QString("الوصلة %1 قطراً").arg(c.lap_diameters),
+                        "الوصلات من جدول المشروع : " + laps.join(" ، ") + " ، وغيرها " + QString::number(c.lap_diameters) + " قطراً");
+    }
     if (!c.remnants.empty()) {
         QStringList r;
         for (const cutting::Remnant& k : c.remnants)

@@ -383,7 +383,8 @@ void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
          },
          [window] {
              if (window) window->pieces_changed();
-         }});
+         },
+         [window] { return window ? takeoff::cut_laps(window->project()) : std::map<int, cutting::mm>{}; }});
     QPointer<CuttingListDialog> list = dialog;
     if (!t->project().cutting_pieces.empty()) dialog->hold_pieces(t->project().cutting_pieces);
     t->held_pieces = [list, window] {

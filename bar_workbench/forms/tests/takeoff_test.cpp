@@ -107,6 +107,11 @@ QStringList derived(TakeoffWindow* t, int row) {
     return out;
 }
 
+void plan_list(vardel::CuttingListDialog* d) {
+    formtest::click(d->w("cmdplan"));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->running(), 60000);
+}
+
 QStringList summary_cells(TakeoffWindow* t) {
     auto* s = formtest::find<QTableWidget>("summary", t);
     QStringList out;
@@ -735,6 +740,66 @@ private slots:
             QCOMPARE(back[i].count, held[i].count);
         }
         vardel::cutting_list::set_floor_chooser({});
+    }
+
+    // Planned from the project, the cutting list joins each diameter by the
+    // project's laps (12 mm at 50 d, 16 mm at least 900 mm, 20 mm at the
+    // project's own 40 d), whatever its lap box says, and says so on screen
+    // and on paper; pieces from elsewhere alone are joined by the box again.
+    void theProjectsLapsJoinItsPieces() {
+        formtest::InTempDir dir;
+        vardel::cutting_list::set_floor_chooser([](QWidget*, const std::vector<QString>& floors) {
+            std::vector<int> all;
+            for (int i = 0; i < static_cast<int>(floors.size()); ++i) all.push_back(i);
+            return std::optional<std::vector<int>>(all);
+        });
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        auto* laps = formtest::find<QTableWidget>("laps", t);
+        const struct { int row, column; const char* text; } typed[] = {
+            {0, 0, "12"}, {0, 1, "50"}, {1, 0, "16"}, {1, 2, "900"}};
+        for (const auto& c : typed) laps->item(c.row, c.column)->setText(c.text);
+        QCOMPARE(takeoff::lap_mm(t->project().settings, 16), 900.0);
+        add_member(t, "عمود", "C1", "1");
+        type_row(marks(t), {"1", "12", "00", "15000", "", "", "", "", "2", "", ""});
+        type_row(marks(t), {"2", "16", "00", "20000", "", "", "", "", "1", "", ""});
+        type_row(marks(t), {"3", "20", "00", "14000", "", "", "", "", "1", "", ""});
+
+        vardel::CuttingListDialog* list = vtest::open_list(v);
+        QVERIFY(list);
+        formtest::retype(list->w("txtlap"), "30");
+        QCOMPARE(formtest::text(list->w("lbllap")), QString(" طول الوصلة ( بعدد الأقطار ) = "));
+        formtest::click(list->button("cmdproject"));
+        QVERIFY(formtest::text(list->w("lbllap")).contains("الوصلات من جدول المشروع"));
+        QVERIFY(list->w("txtlap")->toolTip().contains("Ø16 : 0.90 م"));
+        auto lap_of_split = [list](int d) -> long long {
+            for (const cutting::DiameterPlan& p : list->plan()->diameters)
+                if (p.diameter_mm == d && p.splits.size() == 1) return p.splits[0].lap;
+            return -1;
+        };
+        plan_list(list);
+        QVERIFY(list->plan());
+        const std::pair<int, long long> project_laps[] = {{12, 600}, {16, 900}, {20, 800}};
+        for (const auto& [d, lap] : project_laps) QCOMPARE(lap_of_split(d), lap);
+        QVERIFY2(list->sheet().parts[0].lines.join("\n").contains("الوصلات من جدول المشروع : Ø12 0.60 م ، Ø16 0.90 م ، Ø20 0.80 م"),
+                 qPrintable(list->sheet().parts[0].lines.join("\n")));
+
+        // The same bar from a file alone: the box's 30 d.
+        {
+            formtest::Messages yes;
+            formtest::click(list->button("cmdclear"));
+        }
+        vtest::put_file("12,15,2\n", "own.csv");
+        vardel::cutting_list::set_open_chooser(
+            [](QWidget*, const QString&, const QString&) { return QDir::current().filePath("own.csv"); });
+        formtest::click(list->button("cmdimport"));
+        vardel::cutting_list::set_open_chooser({});
+        QCOMPARE(formtest::text(list->w("lbllap")), QString(" طول الوصلة ( بعدد الأقطار ) = "));
+        plan_list(list);
+        QVERIFY(list->plan());
+        QCOMPARE(lap_of_split(12), 360LL);
+        vardel::cutting_list::set_floor_chooser({});
+        user->unsaved = {Unsaved::Discard};
     }
 
     // The sheets: every floor's schedule and the summary, the project's

@@ -43,6 +43,7 @@ struct User {
     QStringList names;        // names typed for a new, renamed or copied item
     QStringList files;        // files chosen in the open and save dialogs
     std::vector<int> records; // slab records ticked
+    QStringList opened;       // each open dialog: its filter, then the folder it starts in
 };
 User* user = nullptr;
 
@@ -180,7 +181,10 @@ private slots:
         auto file = [](QWidget*, const QString&, const QString&, const QString&) {
             return user->files.isEmpty() ? QString() : user->files.takeFirst();
         };
-        h::set_open_chooser(file);
+        h::set_open_chooser([](QWidget*, const QString&, const QString& filter, const QString& start) {
+            user->opened << filter << start;
+            return user->files.isEmpty() ? QString() : user->files.takeFirst();
+        });
         h::set_save_chooser(file);
         vardel::reports::set_save_chooser([](QWidget*, const QString&, const QString&) {
             return user->files.isEmpty() ? QString() : user->files.takeFirst();
@@ -520,6 +524,43 @@ private slots:
         tree(t)->setFocus();
         QTest::keyClick(tree(t), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(tree_lines(t), QStringList({"الأساسات"}));
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    // The import starts in the folder the last schedule came from, in this
+    // run and the next; it offers CSV files and Excel workbooks, and its
+    // button's tip says it reads both.
+    void theImportRemembersItsFolder() {
+        formtest::InTempDir dir;
+        QVERIFY(QDir().mkpath("جداول"));
+        const QString folder = QDir::current().filePath("جداول");
+        vtest::put_file("floor,member,mark,diameter,shape,A,count\r\nGF,C1,1,16,00,3000,4\r\n", folder + "/a.csv");
+        {
+            Vardel v;
+            TakeoffWindow* t = open_takeoff(v);
+            QCOMPARE(formtest::text(t->w("cmdimport")), QString("استيراد من ملف CSV..."));
+            QVERIFY(t->w("cmdimport")->toolTip().contains("CSV"));
+            QVERIFY(t->w("cmdimport")->toolTip().contains("Excel"));
+            user->files = {folder + "/a.csv"};
+            formtest::Messages said;
+            formtest::click(t->w("cmdimport"));
+            QCOMPARE(tree_lines(t), QStringList({"الأساسات", "GF", "  أخرى C1"}));
+            formtest::click(t->w("cmdimport"));  // cancelled
+        }
+        {
+            Vardel v;
+            formtest::click(open_takeoff(v)->w("cmdimport"));  // cancelled
+        }
+        QCOMPARE(user->opened.size(), 6);
+        const auto same_folder = [](const QString& a, const QString& b) {
+            return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+        };
+        const QString starts[] = {QDir::currentPath(), folder, folder};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(user->opened[2 * i].contains("*.csv") && user->opened[2 * i].contains("*.xlsx"),
+                     qPrintable(user->opened[2 * i]));
+            QVERIFY2(same_folder(user->opened[2 * i + 1], starts[i]), qPrintable(user->opened[2 * i + 1]));
+        }
         user->unsaved = {Unsaved::Discard};
     }
 

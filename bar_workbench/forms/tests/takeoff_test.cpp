@@ -8,6 +8,7 @@
 #include "cutting_list.h"
 #include "output.h"
 #include "reports.h"
+#include "takeoff_shape.h"
 #include "takeoff_sheets.h"
 #include "takeoff_window.h"
 #include "xlsx_read.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -840,6 +843,47 @@ private slots:
         QVERIFY(list->plan());
         QCOMPARE(lap_of_split(12), 360LL);
         vardel::cutting_list::set_floor_chooser({});
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    // The sketch of every shape at the window's own size, with values as a
+    // schedule gives them: each leg's label inside the view, clear of every
+    // leg and of the other labels.
+    void theShapeLabelsStayClear() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        auto* view = formtest::find<vardel::ShapeView>("shape", t);
+        const struct { const char* code; std::array<const char*, 5> dims; int labels; } sketches[] = {
+            {"00", {"12000"}, 1}, {"01", {"6000"}, 1}, {"11", {"500", "300"}, 2}, {"12", {"1000", "800", "200"}, 2},
+            {"13", {"400", "200", "400"}, 3}, {"21", {"300", "1500", "300"}, 3},
+            {"26", {"1000", "400", "1500", "300"}, 3}, {"31", {"300", "400", "500", "300"}, 4},
+            {"33", {"1000", "300", "200"}, 3}, {"41", {"200", "300", "1000", "300", "200"}, 5},
+            {"51", {"400", "200", "100"}, 3}, {"51", {"1250", "1250", "1250"}, 3}, {"63", {"300", "200", "120", "300"}, 3},
+            {"75", {"500", "300"}, 1}, {"77", {"500", "80", "10"}, 3},
+        };
+        QImage all(view->width(), view->height() * static_cast<int>(std::size(sketches)), QImage::Format_RGB32);
+        all.fill(Qt::white);
+        int row = 0;
+        QStringList faults;
+        for (const auto& c : sketches) {
+            vardel::ShapeSketch s;
+            s.code = c.code;
+            for (int i = 0; i < 5; ++i) s.dims[static_cast<std::size_t>(i)] = c.dims[static_cast<std::size_t>(i)];
+            view->set(s);
+            const vardel::SketchLayout lay = view->layout();
+            const QString what = QString(c.code) + " " + c.dims[0];
+            QCOMPARE(static_cast<int>(lay.labels.size()), c.labels);
+            for (std::size_t i = 0; i < lay.labels.size(); ++i) {
+                const vardel::SketchLabel& l = lay.labels[i];
+                if (!QRectF(view->rect()).adjusted(0, 16, 0, 0).contains(l.rect)) faults << what + ": " + l.text + " outside";
+                if (vardel::label_clashes(l.rect, lay, i)) faults << what + ": " + l.text + " over a leg or a label";
+                if (!l.text.contains(" = ")) faults << what + ": " + l.text + " without its value";
+            }
+            QPainter(&all).drawImage(0, view->height() * row++, view->grab().toImage());
+        }
+        if (const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS"); !shots.isEmpty()) all.save(shots + "/shapes.png");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
         user->unsaved = {Unsaved::Discard};
     }
 

@@ -887,6 +887,67 @@ private slots:
         user->unsaved = {Unsaved::Discard};
     }
 
+    // A long member name prints whole in two even lines of its cell, the
+    // numbers beside it unbroken, the shapes no taller than a short row's;
+    // a short name stays one line.
+    void aLongMemberNamePrinted() {
+        namespace ts = vardel::takeoff_sheets;
+        const QChar nbsp(0x00A0);
+        const struct { QString text; int lines; } names[] = {
+            {"كمرة ك2", 1},
+            {"كمرة الكمرة الرئيسية الطويلة فوق المحور الثالث", 2},
+            {"كمرة الكمرة الرئيسية الطويلة فوق المحور الثالث من الجهة الشمالية للمبنى", 3},
+            {"كمرةطويلةبلامسافاتأبداًفيهاولاتنقسمإلىسطور", 1},
+        };
+        for (const auto& n : names) {
+            const QString even = ts::in_even_lines(n.text);
+            QCOMPARE(QString(even).replace(nbsp, ' '), n.text);
+            if (n.lines == 1) {
+                QCOMPARE(even, n.text);
+                continue;
+            }
+            const QStringList lines = even.split(' ');
+            QCOMPARE(lines.size(), n.lines);
+            for (const QString& l : lines) QVERIFY2(l.size() <= 30, qPrintable(l));
+        }
+        // A tall cell: the sketch about two lines high, in its middle; never flat.
+        const QRectF tall = ts::sketch_box(QRectF(0, 0, 60, 200), 10);
+        QVERIFY(tall.height() <= 22.0 + 1e-9);
+        QCOMPARE(tall.center().y(), 100.0);
+        const QRectF wide = ts::sketch_box(QRectF(0, 0, 300, 20), 10);
+        QVERIFY(wide.width() <= 2.2 * wide.height() + 1e-9);
+
+        formtest::InTempDir dir;
+        takeoff::Project p;
+        takeoff::Floor f{"الدور الأرضى", {}};
+        takeoff::Member m;
+        m.type = takeoff::MemberType::Beam;
+        m.name = "الكمرة الرئيسية الطويلة فوق المحور الثالث";
+        m.count = 2;
+        m.marks.push_back({"1", "16", "21", "", {"300", "1500", "300", "", ""}, "4", ""});
+        m.marks.push_back({"2", "8", "51", "", {"250", "500", "100", "", ""}, "12", ""});
+        f.members.push_back(m);
+        p.floors.push_back(f);
+        const sheets::Document doc = ts::project_sheets(p);
+        QCOMPARE(doc.tables[0].rows[0][0].split(' ').size(), 2);
+        QCOMPARE(QString(doc.tables[0].rows[0][0]).replace(nbsp, ' '), "كمرة " + QString::fromStdString(m.name));
+        // The file saved keeps the name as typed.
+        QCOMPARE(QString::fromStdString(ts::schedule_rows(p, 0)[1][0]), "كمرة " + QString::fromStdString(m.name));
+        const QByteArray pdf = sheets::pdf(doc);
+        QFile out("long.pdf");
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(pdf);
+        out.close();
+        QProcess text;
+        text.start("pdftotext", {"long.pdf", "-"});
+        if (text.waitForFinished(20000) && text.exitCode() == 0) {
+            const QString all = QString::fromUtf8(text.readAllStandardOutput());
+            for (const char* number : {"1.580", "0.395", "16.40", "25.92"}) QVERIFY2(all.contains(number), number);
+        }
+        if (const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS"); !shots.isEmpty())
+            QFile::copy("long.pdf", shots + "/long-name.pdf");
+    }
+
     // The sheets: every floor's schedule and the summary, the project's
     // lines and the rules on top; printed to PDF they read as text.
     void theSheets() {

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -816,6 +817,8 @@ private slots:
         formtest::click(list->button("cmdproject"));
         QVERIFY(formtest::text(list->w("lbllap")).contains("الوصلات من جدول المشروع"));
         QVERIFY(list->w("txtlap")->toolTip().contains("Ø16 : 0.90 م"));
+        if (const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS"); !shots.isEmpty())
+            formtest::screenshot(list->findChild<QScrollArea*>()->widget(), shots + "/cuttinglist-laps.png");
         auto lap_of_split = [list](int d) -> long long {
             for (const cutting::DiameterPlan& p : list->plan()->diameters)
                 if (p.diameter_mm == d && p.splits.size() == 1) return p.splits[0].lap;

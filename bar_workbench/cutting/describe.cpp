@@ -105,8 +105,8 @@ std::string check(const std::vector<Piece>& pieces, const Settings& s) {
         add("طول الوصلة يجب أن يكون بين 0 و 1000 قطر.");
     bool laps_ok = s.lap_diameters >= 0 && s.lap_diameters <= 1000;
     for (const auto& [d, lap] : s.lap_mm_by_diameter)
-        if (d <= 0 || d > 100 || lap < 0 || lap > 1000 * static_cast<mm>(d)) {
-            add("طول الوصلة للقطر " + utf8_diameter(d) + " يجب أن يكون بين 0 و 1000 قطر.");
+        if (d <= 0 || d > 100 || lap < 0 || lap > max_length) {
+            add("طول الوصلة للقطر " + utf8_diameter(d) + " يجب أن يكون بين 0 و 1000 م.");
             laps_ok = false;
         }
     if (s.kerf < 0 || s.kerf > 100)

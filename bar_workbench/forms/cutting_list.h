@@ -100,6 +100,8 @@ public:
 
     // The project: "من المشروع" (cmdproject) is enabled while one is set.
     void set_project_source(ProjectSource s);
+    // The project changed (its laps perhaps): what the dialog shows of them afresh.
+    void project_changed() { show_lap_source(); }
     // What the list holds besides the slab records (those are read from
     // all.rnf), to be saved with a project; and putting it back.
     std::vector<cutting::Piece> held_pieces() const;

@@ -394,6 +394,9 @@ void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
     t->hold_pieces = [list](std::vector<cutting::Piece> pieces) {
         if (list) list->hold_pieces(std::move(pieces));
     };
+    t->on_change = [list] {
+        if (list) list->project_changed();
+    };
 }
 
 SteelWindow* start_up() {

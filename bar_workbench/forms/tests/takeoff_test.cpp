@@ -817,6 +817,10 @@ private slots:
         formtest::click(list->button("cmdproject"));
         QVERIFY(formtest::text(list->w("lbllap")).contains("الوصلات من جدول المشروع"));
         QVERIFY(list->w("txtlap")->toolTip().contains("Ø16 : 0.90 م"));
+        // The table edited while the list is open: the list shows it at once.
+        laps->item(0, 1)->setText("60");
+        QVERIFY(list->w("txtlap")->toolTip().contains("Ø12 : 0.72 م"));
+        laps->item(0, 1)->setText("50");
         if (const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS"); !shots.isEmpty())
             formtest::screenshot(list->findChild<QScrollArea*>()->widget(), shots + "/cuttinglist-laps.png");
         auto lap_of_split = [list](int d) -> long long {

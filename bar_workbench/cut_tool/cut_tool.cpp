@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace cuttool {
 
@@ -154,6 +155,36 @@ std::vector<csv::Row> plan_rows(const cutting::Plan& plan, const cutting::Settin
     return rows;
 }
 
+// The schedule with its equal pieces grouped as they are read (a text
+// file, or a workbook's first sheet).
+cutting::Schedule grouped_schedule(const std::string& bytes, std::string& unread) {
+    if (!xlsx_read::looks_like_zip(bytes)) return cutting::read_schedule_grouped(bytes);
+    cutting::PieceGroups groups;
+    cutting::ScheduleReader reader([&](cutting::ScheduleRow&& row) { groups.add(cutting::piece_of(row)); });
+    xlsx_read::Workbook book(bytes);
+    cutting::Schedule s;
+    if (!book.ok()) {
+        unread = book.why();
+        return s;
+    }
+    std::vector<std::string> texts;
+    const xlsx_read::SheetRead sheet = book.read(0, [&](long long row, std::span<const xlsx_read::Cell> cells) {
+        texts.resize(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) texts[i] = cells[i].text;
+        reader.add(row, texts);
+    });
+    if (!sheet.ok) {
+        unread = sheet.why;
+        return s;
+    }
+    cutting::ReadSchedule r = reader.finish();
+    s.pieces = groups.take();
+    s.bad = std::move(r.bad);
+    s.bad_count = r.bad_count;
+    s.heading = r.heading;
+    return s;
+}
+
 }  // namespace
 
 Outcome run(const std::vector<std::string>& args) {
@@ -237,9 +268,10 @@ Outcome run(const std::vector<std::string>& args) {
         const fileio::Read held_file = fileio::read_whole(remnants, largest_input);
         if (!held_file) return fail(remnants + ": " + why(held_file.error) + ". لم يخطط شيء.");
         const cutting::Schedule held = cutting::read_schedule(held_file.bytes);
-        if (!held.bad.empty()) {
-            std::string m = remnants + ": " + std::to_string(held.bad.size()) + " صف من البواقي لا يقرأ:";
-            for (const auto& b : held.bad) m += "\n  الصف " + std::to_string(b.row) + ": " + b.why;
+        if (!held.bad.empty() || held.bad_count > 0) {
+            const long long bad = std::max<long long>(held.bad_count, static_cast<long long>(held.bad.size()));
+            std::string m = remnants + ": " + std::to_string(bad) + " صف من البواقي لا يقرأ:";
+            for (const std::string& line : cutting::bad_row_lines(held.bad, bad)) m += "\n  " + line;
             return fail(m);
         }
         for (const auto& p : held.pieces) settings.remnants.push_back(cutting::Remnant{p.diameter_mm, p.length, p.count});
@@ -253,7 +285,10 @@ Outcome run(const std::vector<std::string>& args) {
     if (!read) return fail(source + ": " + why(read.error) + ". لم يستورد شيء.");
     const std::string& bytes = read.bytes;
     std::string unread;
-    const cutting::Schedule schedule = xlsx_read::read_schedule_file(bytes, unread);
+    // Only a workbook lists the pieces row by row; the rest of the plan
+    // needs them by diameter and length.
+    const bool rows_listed = workbooks::names_workbook(output);
+    const cutting::Schedule schedule = rows_listed ? xlsx_read::read_schedule_file(bytes, unread) : grouped_schedule(bytes, unread);
     if (!unread.empty()) return fail(source + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
     if (!schedule.bad.empty() || schedule.bad_count > 0) {
         // The reader lists the first bad rows and counts the rest.

@@ -170,7 +170,7 @@ std::vector<Ctl> table() {
     // Right to left: the first button stands on the right.
     const struct { const char* name; const char* caption; int w; } sources[] = {
         {"cmdslabs", "قراءة البلاطات من جديد", 2220}, {"cmdbeam", "إضافة الكمرة المفتوحة", 2040},
-        {"cmdimport", "استيراد من ملف CSV...", 2100},  {"cmdproject", "من المشروع...", 1500},
+        {"cmdimport", "استيراد...", 2100},  {"cmdproject", "من المشروع...", 1500},
         {"cmdremove", "حذف المختار", 1620},            {"cmdsources", "حذف مصدر...", 1740},
         {"cmdclear", "مسح القائمة", 1680},
     };
@@ -534,6 +534,7 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     formkit::on_click(button("cmdkeep"), [this] { keep_offcuts(); });
     formkit::on_click(button("cmdslabs"), [this] { read_records(false); });
     formkit::on_click(button("cmdbeam"), [this] { add_beam(); });
+    button("cmdimport")->setToolTip("استيراد جدول قطع من ملف CSV أو نص ، أو من مصنف Excel ( .xlsx )");
     formkit::on_click(button("cmdimport"), [this] { import_file(); });
     formkit::on_click(button("cmdproject"), [this] { take_project(); });
     formkit::on_click(button("cmdremove"), [this] { remove_chosen(); });

@@ -4,6 +4,7 @@
 #include "csv.h"
 #include "cutting.h"
 #include "numtext.h"
+#include "plan_table.h"
 #include "console.h"
 #include "record_names.h"
 #include "schedule.h"
@@ -108,52 +109,6 @@ std::string short_metres(cutting::mm length) {
 
 std::string two(double v) { return numtext::picture(v, 0); }
 
-std::string percent(cutting::mm part, cutting::mm whole) {
-    return whole > 0 ? two(100.0 * static_cast<double>(part) / static_cast<double>(whole)) : "0.00";
-}
-
-std::vector<csv::Row> plan_rows(const cutting::Plan& plan, const cutting::Settings& s) {
-    std::vector<csv::Row> rows;
-    rows.push_back({"القطر (مم)", "عدد القطع", "طول القطع (م)", "الأسياخ", "الحد الأدنى", "الأقل المثبت",
-                    "الوزن (كجم)", "الوزن (طن)", "الهدر (م)", "الهدر %", "بقايا محفوظة", "طولها (م)"});
-    long long bars = 0;
-    double kg = 0;
-    cutting::mm waste = 0, bought = 0;
-    for (const auto& d : plan.diameters) {
-        rows.push_back({std::to_string(d.diameter_mm), std::to_string(d.pieces), cutting::metres(d.piece_length),
-                        std::to_string(d.bars), std::to_string(d.lower_bound), d.proven ? "نعم" : "لا",
-                        two(d.mass_kg), two(d.mass_kg / 1000), cutting::metres(d.waste),
-                        percent(d.waste, d.bought), std::to_string(d.kept_count), cutting::metres(d.kept_length)});
-        bars += d.bars;
-        kg += d.mass_kg;
-        waste += d.waste;
-        bought += d.bought;
-    }
-    rows.push_back({"المجموع", "", "", std::to_string(bars), "", "", two(kg), two(kg / 1000),
-                    cutting::metres(waste), percent(waste, bought), "", ""});
-    rows.push_back({});
-    // The bar each pattern is cut from: a stock length, or a remnant on hand.
-    rows.push_back({"القطر (مم)", "الأسياخ", "طريقة القص", "البقية (م)", "السيخ (م)"});
-    for (const auto& d : plan.diameters)
-        for (const auto& p : d.patterns)
-            rows.push_back({std::to_string(d.diameter_mm), std::to_string(p.bars), cutting::describe(p),
-                            cutting::metres(p.offcut),
-                            cutting::metres(p.stock_length) + (p.from_remnant ? " (بقية من المخزن)" : "")});
-    bool any_split = false;
-    for (const auto& d : plan.diameters) any_split = any_split || !d.splits.empty();
-    if (any_split) {
-        rows.push_back({});
-        rows.push_back({"القطر (مم)", "القطع", "الوصل"});
-        for (const auto& d : plan.diameters)
-            for (const auto& sp : d.splits) {
-                std::string text = cutting::metres(sp.length) + " =";
-                for (int k = 0; k < sp.full; ++k) text += (k ? " + " : " ") + cutting::metres(cutting::split_length(s));
-                text += " + " + cutting::metres(sp.remainder) + ", وصلة " + cutting::metres(sp.lap);
-                rows.push_back({std::to_string(d.diameter_mm), std::to_string(sp.count), text});
-            }
-    }
-    return rows;
-}
 
 // The schedule with its equal pieces grouped as they are read (a text
 // file, or a workbook's first sheet).
@@ -306,7 +261,7 @@ Outcome run(const std::vector<std::string>& args) {
         const xlsx::Written w = xlsx::write(output, workbooks::cutting_list(result.plan, schedule.pieces, settings));
         if (!w.ok) return fail(output + ": لم يحفظ الجدول (not saved): " + (w.saved ? w.why : why(w.saved.error)));
     } else if (!output.empty()) {
-        const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_rows(result.plan, settings)));
+        const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_table::rows(result.plan, settings)));
         if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     }
     for (const auto& d : result.plan.diameters) {

@@ -279,7 +279,7 @@ private slots:
             const double waste = cell(results, r, 8).toDouble();
             double kept = 0;
             long long offcuts = 0;
-            for (const QString& l : cell(results, r, 14).split(" ، ", Qt::SkipEmptyParts)) {
+            for (const QString& l : cell(results, r, 15).split(" ، ", Qt::SkipEmptyParts)) {
                 const QStringList times = l.split(" × ");
                 const long long n = times.size() == 2 ? times[0].toLongLong() : 1;
                 offcuts += n;
@@ -287,7 +287,8 @@ private slots:
             }
             QCOMPARE(cell(results, r, 13), QString::number(offcuts));
             // The whole list of offcuts in the tool tip of its cell.
-            QCOMPARE(results->item(r, 14)->toolTip(), cell(results, r, 14));
+            QCOMPARE(results->item(r, 15)->toolTip(), cell(results, r, 15));
+            QVERIFY(std::fabs(cell(results, r, 14).toDouble() - kept) < 0.0005);  // their total length
             QVERIFY(std::fabs(bars * 12.0 - (QString(rows[r].length).toDouble() + waste + kept)) < 0.005);
         }
         QCOMPARE(cell(results, 4, 0), QString("الاجمالى"));

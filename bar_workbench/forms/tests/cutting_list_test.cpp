@@ -7,6 +7,7 @@
 #include "vardel_test_support.h"
 
 #include "bar_unit_weight.h"
+#include "cut_tool.h"
 #include "cutting_list.h"
 #include "output.h"
 #include "reports.h"
@@ -909,6 +910,55 @@ private slots:
         QCOMPARE(rows, QStringList({"16 3 1", "16 2.50 1", "16 1.20 2"}));
         QVERIFY(!d->plan());
         QVERIFY(!d->w("cmdkeep")->isEnabled());
+    }
+
+    // The dialog's plan file and vardel-cut's, for the same schedule and
+    // settings, are the same file: the same tables under the same headings.
+    // Two stock lengths and a remnant, each piece with one place to go:
+    // 11.90 from a 12 m bar, 5.90 from a 6 m one, 4.00 from the remnant; the
+    // two 13.50 joined, their remainders from a 6 m bar; the order says so by
+    // stock length and remnant.
+    void thePlanFileIsVardelCutsPlanFile() {
+        formtest::InTempDir dir;
+        vtest::put_file("16,11.9,1,A\n16,5.9,1,B\n16,4.0,1,C\n12,13.5,2,D\n", "s.csv");
+        vtest::put_file("16,4.1,1\n", "r.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        {
+            OpenChooser chooser(dir.file("s.csv"));
+            formtest::click(d->w("cmdimport"));
+        }
+        type_cell(d, "stocks", 1, 0, "6");
+        type_cell(d, "remnants", 0, 0, "16");
+        type_cell(d, "remnants", 0, 1, "4.1");
+        type_cell(d, "remnants", 0, 2, "1");
+        plan(d);
+        QVERIFY(d->plan());
+        const QStringList order = plain(formtest::find<QPlainTextEdit>("order", d)->toPlainText()).split("\n");
+        QCOMPARE(order, QStringList({"2 Ø12 × 12 m = 0.02 t", "1 Ø12 × 6 m = 0.01 t", "1 Ø16 × 12 m = 0.02 t", "1 Ø16 × 6 m = 0.01 t",
+                                     "من البواقى : 1 Ø16 × 4.10 m"}));
+        {
+            Chooser chooser(dir.file("dialog.csv"));
+            formtest::click(d->w("cmdsave"));
+        }
+        const cuttool::Outcome tool = cuttool::run({dir.file("s.csv").toStdString(), "--stock", "12,6", "--remnants",
+                                                    dir.file("r.csv").toStdString(), "-o", dir.file("tool.csv").toStdString()});
+        QCOMPARE(tool.status, 0);
+        const QByteArray mine = vtest::file_bytes(dir.file("dialog.csv")), its = vtest::file_bytes(dir.file("tool.csv"));
+        QCOMPARE(QString::fromUtf8(mine), QString::fromUtf8(its));
+        const QList<QByteArray> lines = mine.split('\n');
+        QVERIFY(lines.value(0).startsWith("\xEF\xBB\xBF" "القطر ( مم ),القطع,طولها ( م ),الأسياخ للشراء,"));
+        for (const char* row : {"القطر ( مم ),الأسياخ,طول السيخ ( م ),وزن المتر ( كجم ),الوزن ( كجم ),الوزن ( طن )\r",
+                                "12,2,12.00,0.890,21.37,0.02\r", "12,1,6.00,0.890,5.34,0.01\r", "16,1,12.00,1.583,18.99,0.02\r", "16,1,6.00,1.583,9.50,0.01\r",
+                                "القطر ( مم ),طول الباقى ( م ),العدد المستعمل\r", "16,4.10,1\r",
+                                "12,2,13.50 م : سيخ كامل 12.00 + باقٍ 1.98 ، وصلة 0.48\r"})
+            QVERIFY2(lines.contains(QByteArray(row)), row);
+        // On paper too: the order lines by stock length, then the remnant.
+        const vardel::PrintSheet sheet = d->sheet();
+        QStringList printed;
+        for (const vardel::PrintSheet::Part& part : sheet.parts)
+            if (part.lines.value(0) == "طلب الحديد :") printed = part.lines.mid(1);
+        QCOMPARE(printed.replaceInStrings(QChar(0x200E), ""), order);
     }
 
     // The project's floors as a source: the floors chosen, each piece with

@@ -656,7 +656,23 @@ private slots:
             formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-opened.png");
             formtest::screenshot(scroll->widget(), QString::fromLocal8Bit(shots) + "/cuttinglist-body.png");
         }
-        d->resize(640, 480);
+        // As opened, nothing scrolls sideways: every button is reached by the
+        // vertical bar alone, wholly in view, and no control covers another.
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        for (QPushButton* b : scroll->widget()->findChildren<QPushButton*>()) {
+            QVERIFY2(formtest::scroll_to(scroll, b) && formtest::in_view(scroll, b), qPrintable(b->objectName()));
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        }
+        const QList<QWidget*> controls = scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* a : controls) {
+            QVERIFY2(scroll->widget()->rect().contains(a->geometry()), qPrintable(a->objectName()));
+            for (QWidget* b : controls)
+                if (a != b && a->isVisibleTo(d) && b->isVisibleTo(d))
+                    QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + " " + b->objectName()));
+        }
+        // Below the narrowest width of its rows the body scrolls both ways.
+        d->resize(480, 360);
         // A native window takes its new size and lays itself out on the events that follow.
         QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
         QStringList names;

@@ -105,10 +105,10 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
     // (the order lines give it per stock length as bars × length × unit weight).
     xlsx::Sheet t = sheet("الإجمالى", title,
                           {"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "أطوالها ( م )",
-                           "وزن المتر ( كجم )", "الوزن ( كجم )", "الحد الأدنى", "الفاقد ( م )", "البواقى المحفوظة"});
+                           "وزن المتر ( كجم )", "الوزن ( كجم )", "الحد الأدنى", "الهالك ( م )", "البواقى المحفوظة"});
     double kg = 0;
     long long pieces_n = 0, bars = 0, kept = 0;
-    cutting::mm length = 0, waste = 0, bought = 0;
+    cutting::mm length = 0, scrap = 0, bought = 0;
     for (const cutting::DiameterPlan& d : plan.diameters) {
         const double unit = unit_weight(d);
         const std::size_t n = t.rows.size();
@@ -118,14 +118,14 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                           Cell::of_number(metres(d.bought), metre_decimals(d.bought)), Cell::of_number(unit, 3),
                           Cell::of_formula(t.ref(n, 4) + "*" + t.ref(n, 5), d.mass_kg, 2, false),
                           Cell::of_number(static_cast<double>(d.lower_bound)),
-                          Cell::of_number(metres(d.waste), metre_decimals(d.waste)),
+                          Cell::of_number(metres(d.scrap), metre_decimals(d.scrap)),
                           Cell::of_number(static_cast<double>(d.kept_count))});
         kg += d.mass_kg;
         pieces_n += d.pieces;
         bars += d.bars;
         kept += d.kept_count;
         length += d.piece_length;
-        waste += d.waste;
+        scrap += d.scrap;
         bought += d.bought;
     }
     t.rows.push_back({Cell::of_text("الاجمالى", true), Cell::of_formula(t.sum_above(1), static_cast<double>(pieces_n)),
@@ -133,7 +133,7 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                       Cell::of_formula(t.sum_above(3), static_cast<double>(bars)),
                       Cell::of_formula(t.sum_above(4), metres(bought), metre_decimals(bought)), {},
                       Cell::of_formula(t.sum_above(6), kg, 2), {},
-                      Cell::of_formula(t.sum_above(8), metres(waste), metre_decimals(waste)),
+                      Cell::of_formula(t.sum_above(8), metres(scrap), metre_decimals(scrap)),
                       Cell::of_formula(t.sum_above(9), static_cast<double>(kept))});
     book.sheets.push_back(std::move(t));
 

@@ -658,8 +658,8 @@ private slots:
         }
         // As opened, nothing scrolls sideways: every button is reached by the
         // vertical bar alone, wholly in view, and no control covers another.
-        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
-        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
         for (QPushButton* b : scroll->widget()->findChildren<QPushButton*>()) {
             QVERIFY2(formtest::scroll_to(scroll, b) && formtest::in_view(scroll, b), qPrintable(b->objectName()));
             QVERIFY(!scroll->horizontalScrollBar()->isVisible());

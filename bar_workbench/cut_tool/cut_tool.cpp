@@ -13,11 +13,15 @@
 #include "xlsx_read.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <span>
+#include <system_error>
+#include <thread>
 
 namespace cuttool {
 
@@ -140,6 +144,49 @@ cutting::Schedule grouped_schedule(const std::string& bytes, std::string& unread
     return s;
 }
 
+// Each diameter is planned apart from the others (its own stock on hand,
+// its own remnants, its own limit of work), so the diameters are planned at
+// once, on a few threads: the plan cutting::plan() gives for them all
+// together, sooner.
+cutting::Result plan_diameters_at_once(const std::vector<cutting::Piece>& pieces, const cutting::Settings& settings) {
+    cutting::Result whole;
+    whole.error = cutting::check(pieces, settings);
+    if (!whole.error.empty()) return whole;
+    std::map<int, std::vector<cutting::Piece>> by_diameter;
+    for (const cutting::Piece& p : pieces) by_diameter[p.diameter_mm].push_back(p);
+    std::vector<const std::vector<cutting::Piece>*> lists;
+    for (const auto& [d, list] : by_diameter) lists.push_back(&list);
+    std::vector<cutting::Result> results(lists.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < lists.size(); k = next++) {
+            try {
+                results[k] = cutting::plan(*lists[k], settings);
+            } catch (const std::bad_alloc&) {
+                results[k].error = "نفدت الذاكرة أثناء الحساب (out of memory)";
+            } catch (...) {
+                results[k].error = "تعذر حساب الخطة (the plan could not be made)";
+            }
+        }
+    };
+    // Each diameter's search holds its own tables: a few threads, so that a
+    // large schedule stays in little memory.
+    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t t = 1; t < std::min(cores, lists.size()); ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones there are share the work.
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    for (cutting::Result& r : results) {
+        if (!r.error.empty()) return r;
+        for (cutting::DiameterPlan& d : r.plan.diameters) whole.plan.diameters.push_back(std::move(d));
+    }
+    return whole;
+}
+
 }  // namespace
 
 Outcome run(const std::vector<std::string>& args) {
@@ -253,7 +300,7 @@ Outcome run(const std::vector<std::string>& args) {
         return fail(m);
     }
     if (schedule.pieces.empty()) return fail(source + ": لا توجد قطع في الملف (no pieces).");
-    const cutting::Result result = cutting::plan(schedule.pieces, settings);
+    const cutting::Result result = plan_diameters_at_once(schedule.pieces, settings);
     if (!result.error.empty()) return fail(result.error);
 
     Outcome o;

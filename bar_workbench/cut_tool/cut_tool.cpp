@@ -169,9 +169,13 @@ cutting::Result plan_diameters_at_once(const std::vector<cutting::Piece>& pieces
             }
         }
     };
-    // Each diameter's search holds its own tables: a few threads, so that a
-    // large schedule stays in little memory.
-    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // Each diameter's search holds tables that grow with its lengths: a few
+    // threads, fewer where a diameter has many lengths, so that a large
+    // schedule stays in little memory (about 12 000 lengths searched at once).
+    std::size_t most_lengths = 1;
+    for (const auto* list : lists) most_lengths = std::max(most_lengths, list->size());
+    const std::size_t cores =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, std::max<std::size_t>(1, 12000 / most_lengths)});
     std::vector<std::thread> threads;
     try {
         for (std::size_t t = 1; t < std::min(cores, lists.size()); ++t) threads.emplace_back(work);

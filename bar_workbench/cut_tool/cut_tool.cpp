@@ -323,10 +323,12 @@ Outcome run(const std::vector<std::string>& args) {
             continue;
         }
         // One order line per stock length, then the remnants cut.
-        const double unit = d.bought > 0 ? d.mass_kg / static_cast<double>(d.bought) : 0;
+        // The mass as the plan file's order rounds it.
+        const double kg_per_mm = d.bought > 0 ? d.mass_kg / static_cast<double>(d.bought) : 0;
         for (const auto& [length, bars] : d.bought_by_stock)
             o.output += std::to_string(bars) + " \xC3\x98" + std::to_string(d.diameter_mm) + " \xC3\x97 " +
-                        short_metres(length) + " m = " + two(unit * static_cast<double>(length * bars) / 1000) + " t\n";
+                        short_metres(length) + " m = " +
+                        plan_table::tonnes_text(kg_per_mm * static_cast<double>(length) * static_cast<double>(bars)) + " t\n";
         for (const auto& r : d.remnants_used)
             o.output += "  " + std::to_string(r.count) + " \xC3\x98" + std::to_string(d.diameter_mm) + " \xC3\x97 " +
                         short_metres(r.length) + " m: بواقٍ من المخزن (remnants)\n";

@@ -74,6 +74,8 @@ void append(std::vector<csv::Row>& to, std::vector<csv::Row> rows) {
 
 }  // namespace
 
+std::string tonnes_text(double kg) { return tonne_text(hundredths(kg)); }
+
 std::string kept_text(const cutting::DiameterPlan& d) {
     std::string t;
     for (const auto& [length, count] : d.kept_by_length) {

@@ -37,6 +37,10 @@ std::vector<csv::Row> remnants_used(const cutting::Plan& plan);
 // stock length, then "من البواقى : 3 Ø16 × 4.00 m" per remnant used.
 std::vector<std::string> order_lines(const cutting::Plan& plan);
 
+// A mass in kg as the tables show it in tonnes: the kg rounded to
+// hundredths first, so that a line's tonnes are its kilograms as shown.
+std::string tonnes_text(double kg);
+
 // The offcuts kept, longest first: "7.72 ، 4 × 1.30".
 std::string kept_text(const cutting::DiameterPlan& d);
 

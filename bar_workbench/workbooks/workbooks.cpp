@@ -104,7 +104,7 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
     // Totals: the mass of each diameter is the length bought × its unit weight
     // (the order lines give it per stock length as bars × length × unit weight).
     xlsx::Sheet t = sheet("الإجمالى", title,
-                          {"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "أطوالها ( م )",
+                          {"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "طول الأسياخ للشراء ( م )",
                            "وزن المتر ( كجم )", "الوزن ( كجم )", "الحد الأدنى", "الهالك ( م )", "البواقى المحفوظة"});
     double kg = 0;
     long long pieces_n = 0, bars = 0, kept = 0;

@@ -195,6 +195,11 @@ TEST_P(Workbooks, StockLengthsAndRemnantsUsed) {
                                {"#16", "باقٍ 4.10", "#1", "1 × 4.00", "#0.1"}}},
         {workbooks::RemnantsUsed, {{"#16", "#4.1", "#1"}}},
     };
+    // The totals sheet names its columns as the plan file's totals do, but
+    // for the two its masses are reckoned from.
+    for (const std::string& h : heading_of(workbooks::Totals))
+        if (h != "طول الأسياخ للشراء ( م )" && h != "وزن المتر ( كجم )")
+            EXPECT_NE(std::find(texts.front().begin(), texts.front().end(), h), texts.front().end()) << h;
     for (const auto& c : cases) {
         // The sheet's heading is a heading row of the plan file.
         EXPECT_NE(std::find(texts.begin(), texts.end(), heading_of(c.sheet)), texts.end()) << c.sheet;

@@ -10,9 +10,9 @@ import sys
 rows, out = int(sys.argv[1]), sys.argv[2]
 decimals = int(sys.argv[3]) if len(sys.argv) > 3 else 2
 scale = 10 ** decimals
-random.seed(1)
+rng = random.Random(1)  # the same schedule every time
 with open(out, "w") as f:
     f.write("diameter,length,count,mark\n")
     for i in range(rows):
-        length = random.randint(3 * scale // 10, 119 * scale // 10) / scale
-        f.write("%d,%.*f,%d,B%d\n" % (random.randint(8, 32), decimals, length, random.randint(1, 20), i + 1))
+        length = rng.randint(3 * scale // 10, 119 * scale // 10) / scale
+        f.write("%d,%.*f,%d,B%d\n" % (rng.randint(8, 32), decimals, length, rng.randint(1, 20), i + 1))

@@ -960,7 +960,15 @@ bool CuttingListDialog::project_laps_apply() const {
 
 void CuttingListDialog::show_lap_source() {
     const bool project = project_laps_apply();
-    formkit::set_text(label("lbllap"), project ? " الوصلات من جدول المشروع ، وغيرها = " : " طول الوصلة ( بعدد الأقطار ) = ");
+    QLabel* l = label("lbllap");
+    if (l->property("project_laps").toBool() != project) {
+        formkit::set_text(l, project ? " الوصلات من جدول المشروع ، وغيرها = " : " طول الوصلة ( بعدد الأقطار ) = ");
+        l->setProperty("project_laps", project);
+        // The layout narrows a label to its caption: room for the new one.
+        const QSize design = l->property("design").toSize();
+        l->setProperty("design", QSize(std::max(design.width(), l->sizeHint().width() + 4), design.height()));
+        fit_body();
+    }
     QString tip;
     if (project) {
         QStringList laps;

@@ -816,6 +816,7 @@ private slots:
         QCOMPARE(formtest::text(list->w("lbllap")), QString(" طول الوصلة ( بعدد الأقطار ) = "));
         formtest::click(list->button("cmdproject"));
         QVERIFY(formtest::text(list->w("lbllap")).contains("الوصلات من جدول المشروع"));
+        QVERIFY(list->w("lbllap")->width() >= list->w("lbllap")->sizeHint().width());  // never cut short
         QVERIFY(list->w("txtlap")->toolTip().contains("Ø16 : 0.90 م"));
         // The table edited while the list is open: the list shows it at once.
         laps->item(0, 1)->setText("60");
@@ -846,6 +847,7 @@ private slots:
         formtest::click(list->button("cmdimport"));
         vardel::cutting_list::set_open_chooser({});
         QCOMPARE(formtest::text(list->w("lbllap")), QString(" طول الوصلة ( بعدد الأقطار ) = "));
+        QVERIFY(list->w("lbllap")->width() >= list->w("lbllap")->sizeHint().width());
         plan_list(list);
         QVERIFY(list->plan());
         QCOMPARE(lap_of_split(12), 360LL);

@@ -14,7 +14,7 @@ namespace {
 
 // The work of the bar-by-bar search that plans the rest at each node of
 // the dive.
-constexpr long long finish_work = 1000000;
+constexpr long long finish_work = 1500000;
 // A rest of more bars is left to the dive.
 constexpr long long finish_bars = 400;
 

@@ -543,9 +543,6 @@ sleep 0.5
 xdotool key ctrl+s
 wait_for "the project with the cutting list's pieces was not saved: $(vardel_title)" vardel_shows "جدول حصر الحديد - عمارة تجربة]"
 
-# ---- the workbooks, checked by tools/windows/check-workbook.sh ----
-# (Vardel runs here, its takeoff window open on the saved project.)
-
 
 # ---- while a program runs ----
 before=$(folder_state "$programs")

@@ -488,7 +488,9 @@ sleep 0.5
 xdotool key Return
 wait_for "the takeoff window wrote no $takeoff_pdf" there "$takeoff_pdf"
 sleep 1
-pdftotext "$takeoff_pdf" - 2>/dev/null | grep -qF "$whole_kg" || fail "the takeoff's PDF does not give the whole, $whole_kg kg"
+# (Read whole first: grep -q would end the pipe early, a failure under pipefail.)
+pdf_text=$(pdftotext "$takeoff_pdf" - 2>/dev/null || true)
+grep -qF "$whole_kg" <<<"$pdf_text" || fail "the takeoff's PDF does not give the whole, $whole_kg kg"
 mv "$takeoff_pdf" "$work/shots/takeoff.pdf"
 pdftoppm -r 60 -png "$work/shots/takeoff.pdf" "$work/shots/takeoff-pdf"
 step "the takeoff's schedule and summary saved as a PDF ($(ls "$work/shots"/takeoff-pdf-*.png | wc -l) pages)"
@@ -515,7 +517,11 @@ sleep 3
 printf '-' | xclip -selection clipboard -i >/dev/null 2>&1
 xdotool key Tab Tab Tab space   # from the results, "نسخ الخطة"
 # The 16 mm bars are the project's alone: 16 of 2.05 m, 24 of 3.50, 6 of 5.00.
-plan_copied() { xclip -o -selection clipboard 2>/dev/null | grep -q "^16$(printf '\t')46$(printf '\t')146.80$(printf '\t')"; }
+plan_copied() {
+    local plan
+    plan=$(xclip -o -selection clipboard 2>/dev/null || true)
+    grep -q "^16$(printf '\t')46$(printf '\t')146.80$(printf '\t')" <<<"$plan"
+}
 for _ in $(seq 20); do plan_copied && break; sleep 0.5; done
 plan_copied || fail "the cutting list's plan, copied, lacks the project's 16 mm pieces: $(xclip -o -selection clipboard 2>/dev/null | head -3)"
 shot cutting-list.png
@@ -531,7 +537,8 @@ xdotool key Return
 cutting_pdf="$documents/Vardel/قائمة القص.pdf"
 wait_for "the cutting list wrote no $cutting_pdf" there "$cutting_pdf"
 sleep 1
-pdftotext "$cutting_pdf" - 2>/dev/null | grep -q 'S1' || fail "the cutting list's PDF lacks the project's pieces"
+pdf_text=$(pdftotext "$cutting_pdf" - 2>/dev/null || true)
+grep -qF 'S1 / 9' <<<"$pdf_text" || fail "the cutting list's PDF lacks the project's pieces"
 mv "$cutting_pdf" "$work/shots/cutting-list.pdf"
 pdftoppm -r 60 -png "$work/shots/cutting-list.pdf" "$work/shots/cutting-pdf"
 step "the cutting list planned the project's pieces and printed them to a PDF"

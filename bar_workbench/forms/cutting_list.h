@@ -109,11 +109,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Job;
 
     void fit_in_work_area(bool centre);
+    // The body as wide as the dialog: its rows wrap or stack when narrow.
+    void fit_body();
+    int lay_out(int width);  // places the body's controls; gives its height
     void keep_in_view(QWidget* w);
     void read_records(bool keep_plan_if_same);  // the slabs' pieces afresh, the others kept
     void pieces_changed();
@@ -150,6 +154,7 @@ private:
     std::vector<cutting::Piece> planned_pieces_;
     std::unique_ptr<Job> job_;
     bool placed_ = false;
+    bool fitting_ = false;
 
     QScrollArea* scroll_ = nullptr;
     QTableView* pieces_table_ = nullptr;

@@ -155,6 +155,9 @@ QTableWidget* make_grid(QWidget* parent, const char* name, int x, int y, int w, 
     grid->horizontalHeader()->setFont(grid_font.font());
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->setWordWrap(false);
+    // Tab goes on to the next control, as in the cutting list: arrows and
+    // Enter move between cells, so the keyboard is never caught in a grid.
+    grid->setTabKeyNavigation(false);
     return grid;
 }
 
@@ -256,6 +259,8 @@ MarksTable::MarksTable(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Enter goes from cell to cell; Tab leaves the table for the commands.
+    setTabKeyNavigation(false);
 }
 
 // The next cell to type, along the row, then the first of the next row.

@@ -501,11 +501,11 @@ open_menu reports
 xdotool key Down Down Down Return   # "قائمة القص وطلب الحديد..."
 wait_for "the reports menu showed no cutting list" shown "^قائمة القص وطلب الحديد$"
 sleep 1
-# From the lap box: the stocks table, whose first cell opens for typing;
-# Escape closes that cell, Tab goes on to the buttons.
-xdotool key Tab Tab Tab Escape
+# From the lap box past the stocks table (one stop: Tab opens no cell) on
+# to the buttons.
+xdotool key Tab Tab Tab
 sleep 0.3
-shown "^قائمة القص وطلب الحديد$" || fail "Escape in the stocks table closed the cutting list"
+shown "^قائمة القص وطلب الحديد$" || fail "Tab in the settings closed the cutting list"
 for _ in $(seq 10); do xdotool key Tab; done   # to "من المشروع..."
 xdotool key space
 wait_for "\"من المشروع...\" asked for no floors" shown "^الأدوار المأخوذة من المشروع$"

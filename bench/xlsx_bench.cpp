@@ -1,6 +1,8 @@
 // Workbooks of 5 000 rows: written (the table model through libxlsxwriter to
 // bytes), read back (unzip, XML, the schedule reader), and the memory the
-// reading takes beyond the workbook's own bytes. One core, medians of runs.
+// reading takes beyond the workbook's own bytes, in a process of its own
+// (the heap keeps what the writing took, which would hide it). One core,
+// medians of runs; the same on Windows (under Wine).
 //   xlsx_bench [runs]      prints the figures
 #include "workbooks.h"
 #include "xlsx.h"
@@ -10,9 +12,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#endif
 
 namespace {
 
@@ -25,8 +34,15 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The peak resident memory so far, in kB (Linux), 0 where unknown.
+// The peak resident memory so far, in kB (on Windows the peak working
+// set), 0 where unknown.
 long peak_kb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c)) return 0;
+    return static_cast<long>(c.PeakWorkingSetSize / 1024);
+#endif
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
@@ -70,9 +86,52 @@ xlsx::Workbook table(const std::vector<cutting::Piece>& ps) {
     return {{std::move(s)}};
 }
 
+// xlsx_bench --read-memory FILE: the peak memory one reading of FILE adds,
+// in kB, beyond the process with the file's bytes loaded and a small
+// workbook read first (the code's pages and the libraries' first
+// allocations are no part of it).
+int read_memory(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string small = xlsx::workbook_bytes(table(pieces(20)));
+    if (xlsx_read::read_workbook_schedule(small).schedule.pieces.size() != 20) return 1;
+    const long before = peak_kb();
+    const xlsx_read::WorkbookSchedule w = xlsx_read::read_workbook_schedule(bytes);
+    const long after = peak_kb();
+    if (bytes.empty() || !w.why.empty() || before <= 0) return 1;
+    std::printf("%ld\n", after - before);
+    return 0;
+}
+
+// The same program run on the workbook; -1 when it could not say.
+long memory_of_reading(const char* program, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::temp_directory_path(ec) / "xlsx_bench_read.xlsx";
+    if (ec) return -1;
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::string command = "\"" + std::string(program) + "\" --read-memory \"" + file.string() + "\"";
+    long kb = -1;
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd.exe takes the outer quotes off
+    if (FILE* p = _popen(command.c_str(), "r")) {
+        if (std::fscanf(p, "%ld", &kb) != 1) kb = -1;
+        _pclose(p);
+    }
+#else
+    if (FILE* p = popen(command.c_str(), "r")) {
+        if (std::fscanf(p, "%ld", &kb) != 1) kb = -1;
+        pclose(p);
+    }
+#endif
+    fs::remove(file, ec);
+    return kb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--read-memory") return read_memory(argv[2]);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const std::vector<cutting::Piece> ps = pieces(5000);
     const xlsx::Workbook book = table(ps);
@@ -89,7 +148,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const long before = peak_kb();
     std::size_t read_pieces = 0;
     for (int i = 0; i < runs; ++i) {
         const auto t = std::chrono::steady_clock::now();
@@ -102,13 +160,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const long after = peak_kb();
+    const long added = memory_of_reading(argv[0], bytes);
     const double file_kb = static_cast<double>(bytes.size()) / 1024;
     std::printf("| figure | measured | goal |\n|---|---|---|\n");
     std::printf("| write 5 000 rows (%.0f kB workbook), median of %d | %.3f s | <= 0.5 s |\n", file_kb, runs, median(write_s));
     std::printf("| read them back as %zu pieces, median of %d | %.3f s | <= 1 s |\n", read_pieces, runs, median(read_s));
-    if (before > 0)
+    if (added >= 0)
         std::printf("| memory the reading adds to the peak / workbook's size | %.1f x (%ld kB) | <= 10 x |\n",
-                    static_cast<double>(after - before) / file_kb, after - before);
+                    static_cast<double>(added) / file_kb, added);
     return 0;
 }

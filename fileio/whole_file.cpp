@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <random>
 
 namespace fileio {
 
@@ -73,10 +74,15 @@ Saved save_replacing(const std::string& path, std::string_view bytes, FileSystem
 
     // A name of its own beside the target, made anew: a file of the user's
     // (or a link) with that name is never opened.
+    // Saves killed half way leave their temporary files behind; once the
+    // first hundred names are all taken, names drawn at random go on, so
+    // that leftovers never stop a save.
     int fd = -1;
     std::string temp;
-    for (int n = 1; n <= 100 && fd < 0; ++n) {
-        temp = temporary_name(target, n);
+    std::mt19937_64 draw;
+    for (int n = 1; n <= 200 && fd < 0; ++n) {
+        if (n == 101) draw.seed(std::random_device{}() ^ reinterpret_cast<std::uintptr_t>(&temp));
+        temp = n <= 100 ? temporary_name(target, n) : target + "~r" + std::to_string(draw() >> 1) + ".part";
         errno = 0;
         fd = open_file(fs, temp, Opening::New);
         if (fd < 0 && errno != EEXIST) return failed(Saved::Open);

@@ -2,7 +2,8 @@
 # Checks Vardel's workbooks with LibreOffice (Debian's libreoffice-calc-nogui,
 # large, so not part of the tests): each sheet of each workbook converted to
 # CSV as LibreOffice shows it must hold the values the program shows; each
-# workbook also becomes a PDF and PNG pages to look at; and a schedule saved
+# workbook also becomes a PDF (a page a sheet, every column on it) and PNG
+# pages to look at; and a schedule saved
 # as a workbook by LibreOffice plans in vardel-cut as its CSV does.
 #   bash tools/xlsx_check.sh [BUILD] [OUT]     (default: build, build/xlsx-check)
 set -euo pipefail
@@ -43,6 +44,13 @@ for expected in "$out"/*.expected; do
 done
 for pdf in "$out"/*.pdf; do
     pdftoppm -png -r 70 "$pdf" "${pdf%.pdf}"
+    # These small tables print a page a sheet: no column is left for a page of its own.
+    name=$(basename "$pdf" .pdf)
+    sheets=$(find "$out/lo" -name "$name-*.csv" | wc -l)
+    pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
+    if [ "$pages" != "$sheets" ]; then
+        echo "FAIL $name: printed on $pages pages, for $sheets sheets" >&2; failed=1
+    fi
 done
 
 # A schedule LibreOffice saved as a workbook plans as its CSV.

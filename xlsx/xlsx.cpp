@@ -148,11 +148,21 @@ std::string write_sheet(lxw_workbook* book, Formats& formats, const Sheet& s, in
             if (e != LXW_NO_ERROR) return std::string("تعذرت كتابة خانة : ") + lxw_strerror(e);
         }
     }
+    double table_width = 0;
     for (std::size_t c = 0; c < widths.size(); ++c) {
         // A little room beside the widest, bold, contents; never a sheet-wide column.
         const double w = std::clamp(static_cast<double>(widths[c]) * 1.15 + 2, 6.0, 80.0);
         worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), w, nullptr);
+        table_width += w;
     }
+    // Printed on A4, every column on the one page (a column left for a
+    // later page would part the figures from their rows), the heading on
+    // each page down, and sideways when portrait would shrink it much
+    // (about 90 character widths across an A4 page upright).
+    worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, 0);
+    if (!s.heading.empty()) worksheet_repeat_rows(ws, static_cast<lxw_row_t>(s.first_row() - 1), static_cast<lxw_row_t>(s.first_row() - 1));
+    if (table_width > 90) worksheet_set_landscape(ws);
     return {};
 }
 

@@ -203,6 +203,21 @@ TEST(WholeFile, TakenTemporaryNamesAreLeftAlone) {
     EXPECT_EQ(names_in(dir).size(), linked ? 4u : 3u);
 }
 
+// Saves killed half way may have left a hundred temporary files: the next
+// save still succeeds and leaves them as they were.
+TEST(WholeFile, LeftoverTemporaryFilesNeverStopASave) {
+    TempFolder dir;
+    const std::string target = dir.str() + "/out.csv";
+    for (int n = 1; n <= 100; ++n) put_bytes(utf8_path(fileio::temporary_name(target, n)), "left");
+    for (int round = 0; round < 2; ++round) {
+        const std::string bytes = "new " + std::to_string(round);
+        ASSERT_TRUE(fileio::save_replacing(target, bytes));
+        EXPECT_EQ(bytes_of(utf8_path(target)), bytes);
+    }
+    EXPECT_EQ(bytes_of(utf8_path(fileio::temporary_name(target, 100))), "left");
+    EXPECT_EQ(names_in(dir).size(), 101u);
+}
+
 // A target that may not be written is refused, as a save dialog refuses it,
 // and stays as it was.
 TEST(WholeFile, AReadOnlyTargetIsRefused) {

@@ -278,6 +278,8 @@ printf '\xef\xbb\xbfقطر,طول,عدد\r\n16,5.25,36,أ\r\n' >"$work/pieces.cs
 [ "$(cat "$work/cut.out")" = "$(printf '16\t18\t18\t0.00\t12.50')" ] || fail "vardel-cut printed: $(cat "$work/cut.out")"
 [ -s "$work/plan.csv" ] || fail "vardel-cut wrote no plan"
 step "vardel-cut plans a schedule"
+# A workbook LibreOffice wrote, imported into Vardel's cutting list (check-workbook.sh).
+source "$here/check-workbook.sh" && check_workbook_import
 
 # Kestrum's beam form: 5 × 0.25 × 0.6 m, 3 bottom bars of 16 mm, 2 bent-up
 # of 16, 2 top bars of 12, 7 stirrups of 8 mm per metre (items 5, 4, 2).

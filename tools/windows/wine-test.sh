@@ -6,6 +6,10 @@
 # Tests share one prefix per locale, display-less; with
 # WINE_TEST_DISPLAY=own a test gets a prefix and an Xvfb display of its own,
 # since tests on the real windows platform would steal each other's focus.
+# With WINE_TEST_TEMP=NAME a test gets a prefix of its own whose temporary
+# folder (TEMP and TMP) is NAME inside the usual one, and starts in a folder
+# where nothing can be written (/proc), so that a temporary file made
+# anywhere but there fails it.
 set -euo pipefail
 
 root= dll_path=
@@ -61,7 +65,7 @@ run_test() {
     return "$status"
 }
 
-if [ "${WINE_TEST_DISPLAY:-}" != own ]; then
+if [ "${WINE_TEST_DISPLAY:-}" != own ] && [ -z "${WINE_TEST_TEMP:-}" ]; then
     export WINEPREFIX="$root/shared-${LC_ALL%%.*}"
     ready_prefix "$WINEPREFIX"
     unset DISPLAY
@@ -92,6 +96,14 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 export DISPLAY=":$(head -1 "$run/display")"
+if [ -n "${WINE_TEST_TEMP:-}" ]; then
+    temp=$(wine reg query 'HKCU\Environment' /v TEMP 2>/dev/null | tr -d '\r' | sed -n 's/^ *TEMP *REG_[A-Z_]* *//p')
+    [ -n "$temp" ] || { echo "wine-test.sh: the prefix has no TEMP folder to put $WINE_TEST_TEMP in" >&2; exit 1; }
+    temp="$temp\\$WINE_TEST_TEMP"
+    for name in TEMP TMP; do wine reg add 'HKCU\Environment' /v "$name" /d "$temp" /f >/dev/null 2>&1; done
+    mkdir -p "$(winepath -u "$temp" 2>/dev/null)"
+    cd /proc
+fi
 status=0
 run_test "$@" || status=$?
 exit "$status"

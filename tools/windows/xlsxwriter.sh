@@ -52,6 +52,36 @@ sed -i '/^#ifdef __MINGW32__$/{N;N;/#undef _WIN32\n#endif/d}' "$src/src/packager
 if grep -q '#undef _WIN32' "$src/src/packager.c" "$src/src/utility.c"; then
     echo "the mingw branch of libxlsxwriter's sources was not found as expected" >&2; exit 1
 fi
+# Its temporary files are made in the folder we name (UTF-8) through the C
+# library's ANSI calls, which miss a folder named in Arabic on a Windows of
+# another code page and fall back to the current folder: they open wide.
+tmpfile="$src/third_party/tmpfileplus/tmpfileplus.c"
+cat >"$work/wide.c" <<'WIDE'
+#include <windows.h>
+static wchar_t *lxw_widen(const char *s) {
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, NULL, 0);
+    wchar_t *w = n > 0 ? malloc(sizeof(wchar_t) * n) : NULL;
+    if (w && !MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, w, n)) { free(w); w = NULL; }
+    return w;
+}
+static int lxw_wide_open(const char *path, int oflag, int pmode) {
+    wchar_t *w = lxw_widen(path);
+    int fd = w ? _wopen(w, oflag, pmode) : -1;
+    free(w);
+    return fd;
+}
+static int lxw_wide_is_dir(const char *path) {
+    wchar_t *w = lxw_widen(path);
+    DWORD a = w ? GetFileAttributesW(w) : INVALID_FILE_ATTRIBUTES;
+    free(w);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+WIDE
+sed -i -e "/^#include <io.h>\$/r $work/wide.c" -e 's/^#define OPEN_ _open$/#define OPEN_ lxw_wide_open/' \
+    -e 's/if ((stat(path, &st) == 0) && (st.st_mode & S_IFDIR))/if (lxw_wide_is_dir(path))/' "$tmpfile"
+grep -q '^static int lxw_wide_open' "$tmpfile" && grep -q '^#define OPEN_ lxw_wide_open$' "$tmpfile" &&
+    grep -q 'if (lxw_wide_is_dir(path))' "$tmpfile" ||
+    { echo "libxlsxwriter's tmpfileplus was not found as expected" >&2; exit 1; }
 cp "$toolchain" "$prefix/mingw-w64.cmake"
 (
     cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" \

@@ -1,5 +1,6 @@
 // Workbooks written by the program read back whole under locales whose
 // decimal sign is a comma, and the schedule import's good and bad workbooks.
+#include "libreoffice_two_sheets.h"
 #include "xlsx.h"
 #include "xlsx_read.h"
 #include "zip_maker.h"
@@ -196,6 +197,83 @@ TEST(WorkbookSchedule, ChosenSheet) {
     // A sheet whose part is not named is left out of the list.
     EXPECT_EQ(got.sheets, std::vector<std::string>{"الأول"});
     EXPECT_FALSE(got.why.empty());
+}
+
+// A workbook LibreOffice Calc 7.4 wrote, not one we made: converted from the
+// flat document beside it by
+//   soffice --headless --convert-to xlsx libreoffice_two_sheets.fods
+// A sheet of notes, then the schedule: a title merged over the columns, the
+// Arabic heading, marks stored as runs of two fonts, a length as a formula,
+// a row whose diameter and length are Arabic-Indic digits kept as text, a
+// length with a decimal comma, a row without a mark.
+TEST(LibreOfficeWorkbook, SheetsAndCellsAsStored) {
+    const std::string bytes(fixtures::libreoffice_two_sheets);
+    xlsx_read::Workbook book(bytes);
+    ASSERT_TRUE(book.ok()) << book.why();
+    ASSERT_EQ(book.sheets().size(), 2u);
+    EXPECT_EQ(book.sheets()[0].name, "ملاحظات");
+    EXPECT_EQ(book.sheets()[1].name, "جدول القطع");
+    const SheetCells got = cells_of(bytes, 1);
+    ASSERT_TRUE(got.read.ok) << got.read.why;
+    EXPECT_TRUE(got.read.right_to_left);
+    EXPECT_EQ(got.read.rows, 7);
+    using K = xlsx_read::Cell::Kind;
+    struct Want {
+        long long row;
+        std::size_t column;
+        K kind;
+        const char* text;
+        const char* formula;
+    };
+    const Want cells[] = {
+        {1, 0, K::Text, "جدول تسليح الدور الأول", ""},
+        {1, 2, K::Empty, "", ""},  // covered by the merge
+        {2, 3, K::Text, "العلامة", ""},
+        {3, 1, K::Number, "5.25", ""},
+        {3, 3, K::Text, "ب1", ""},  // two runs, one text
+        {4, 1, K::Number, "10.5", "B3*2"},
+        {5, 0, K::Text, "١٠", ""},
+        {5, 1, K::Text, "٣٫٥", ""},
+        {6, 1, K::Text, "2,5", ""},
+    };
+    for (const Want& w : cells) {
+        SCOPED_TRACE("row " + std::to_string(w.row) + " column " + std::to_string(w.column));
+        ASSERT_TRUE(got.rows.count(w.row));
+        const auto& row = got.rows.at(w.row);
+        // Empty cells at a row's end are not handed on.
+        const xlsx_read::Cell cell = w.column < row.size() ? row[w.column] : xlsx_read::Cell{};
+        EXPECT_EQ(cell.kind, w.kind);
+        EXPECT_EQ(cell.text, w.text);
+        EXPECT_EQ(cell.formula, w.formula);
+    }
+}
+
+TEST(LibreOfficeWorkbook, TheChosenSheetAsASchedule) {
+    const std::string bytes(fixtures::libreoffice_two_sheets);
+    const xlsx_read::WorkbookSchedule got = xlsx_read::read_workbook_schedule(bytes, 1);
+    ASSERT_EQ(got.why, "");
+    EXPECT_EQ(got.sheets, (std::vector<std::string>{"ملاحظات", "جدول القطع"}));
+    EXPECT_TRUE(got.schedule.heading);
+    const std::vector<cutting::Piece> want = {
+        {16, 5250, 36, "ب1"}, {12, 10500, 10, "ب2"}, {10, 3500, 8, "ب3"}, {8, 1200, 30, "7"}};
+    ASSERT_EQ(got.schedule.pieces.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].source);
+        EXPECT_EQ(got.schedule.pieces[i].diameter_mm, want[i].diameter_mm);
+        EXPECT_EQ(got.schedule.pieces[i].length, want[i].length);
+        EXPECT_EQ(got.schedule.pieces[i].count, want[i].count);
+        EXPECT_EQ(got.schedule.pieces[i].source, want[i].source);
+    }
+    ASSERT_EQ(got.schedule.bad_count, 1);
+    ASSERT_EQ(got.schedule.bad.size(), 1u);
+    EXPECT_EQ(got.schedule.bad[0].row, 6);
+    EXPECT_EQ(got.schedule.bad[0].why, "طول القطع ليس رقمًا: «2,5». الفاصلة العشرية هي النقطة.");
+
+    // The notes sheet holds no piece: nothing is made of its title and figure.
+    const xlsx_read::WorkbookSchedule notes = xlsx_read::read_workbook_schedule(bytes, 0);
+    ASSERT_EQ(notes.why, "");
+    EXPECT_TRUE(notes.schedule.pieces.empty());
+    EXPECT_EQ(notes.schedule.bad_count, 1);
 }
 
 }  // namespace

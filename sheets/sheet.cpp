@@ -125,6 +125,11 @@ double widest_piece(const Page& page, const QFont& font, const QString& text) {
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
+    // A number is one piece: a line may break after its decimal point, but
+    // 1.580 printed as "1." over "580" misreads.
+    static const QRegularExpression number(QStringLiteral("[0-9][0-9.,]*[0-9]"));
+    const QFontMetricsF fm(font, page.device);
+    for (auto m = number.globalMatch(text); m.hasNext();) widest = std::max(widest, fm.horizontalAdvance(m.next().captured()));
     return widest;
 }
 

@@ -4,6 +4,7 @@
 #include "csv.h"
 #include "cutting.h"
 #include "numtext.h"
+#include "plan_table.h"
 #include "console.h"
 #include "record_names.h"
 #include "schedule.h"
@@ -12,10 +13,15 @@
 #include "xlsx_read.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
 
 namespace cuttool {
 
@@ -107,51 +113,82 @@ std::string short_metres(cutting::mm length) {
 
 std::string two(double v) { return numtext::picture(v, 0); }
 
-std::string percent(cutting::mm part, cutting::mm whole) {
-    return whole > 0 ? two(100.0 * static_cast<double>(part) / static_cast<double>(whole)) : "0.00";
+
+// The schedule with its equal pieces grouped as they are read (a text
+// file, or a workbook's first sheet).
+cutting::Schedule grouped_schedule(const std::string& bytes, std::string& unread) {
+    if (!xlsx_read::looks_like_zip(bytes)) return cutting::read_schedule_grouped(bytes);
+    cutting::PieceGroups groups;
+    cutting::ScheduleReader reader([&](cutting::ScheduleRow&& row) { groups.add(cutting::piece_of(row)); });
+    xlsx_read::Workbook book(bytes);
+    cutting::Schedule s;
+    if (!book.ok()) {
+        unread = book.why();
+        return s;
+    }
+    std::vector<std::string> texts;
+    const xlsx_read::SheetRead sheet = book.read(0, [&](long long row, std::span<const xlsx_read::Cell> cells) {
+        texts.resize(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) texts[i] = cells[i].text;
+        reader.add(row, texts);
+    });
+    if (!sheet.ok) {
+        unread = sheet.why;
+        return s;
+    }
+    cutting::ReadSchedule r = reader.finish();
+    s.pieces = groups.take();
+    s.bad = std::move(r.bad);
+    s.bad_count = r.bad_count;
+    s.heading = r.heading;
+    return s;
 }
 
-std::vector<csv::Row> plan_rows(const cutting::Plan& plan, const cutting::Settings& s) {
-    std::vector<csv::Row> rows;
-    rows.push_back({"القطر (مم)", "عدد القطع", "طول القطع (م)", "الأسياخ", "الحد الأدنى", "الأقل المثبت",
-                    "الوزن (كجم)", "الوزن (طن)", "الهدر (م)", "الهدر %", "بقايا محفوظة", "طولها (م)"});
-    long long bars = 0;
-    double kg = 0;
-    cutting::mm waste = 0, bought = 0;
-    for (const auto& d : plan.diameters) {
-        rows.push_back({std::to_string(d.diameter_mm), std::to_string(d.pieces), cutting::metres(d.piece_length),
-                        std::to_string(d.bars), std::to_string(d.lower_bound), d.proven ? "نعم" : "لا",
-                        two(d.mass_kg), two(d.mass_kg / 1000), cutting::metres(d.waste),
-                        percent(d.waste, d.bought), std::to_string(d.kept_count), cutting::metres(d.kept_length)});
-        bars += d.bars;
-        kg += d.mass_kg;
-        waste += d.waste;
-        bought += d.bought;
-    }
-    rows.push_back({"المجموع", "", "", std::to_string(bars), "", "", two(kg), two(kg / 1000),
-                    cutting::metres(waste), percent(waste, bought), "", ""});
-    rows.push_back({});
-    // The bar each pattern is cut from: a stock length, or a remnant on hand.
-    rows.push_back({"القطر (مم)", "الأسياخ", "طريقة القص", "البقية (م)", "السيخ (م)"});
-    for (const auto& d : plan.diameters)
-        for (const auto& p : d.patterns)
-            rows.push_back({std::to_string(d.diameter_mm), std::to_string(p.bars), cutting::describe(p),
-                            cutting::metres(p.offcut),
-                            cutting::metres(p.stock_length) + (p.from_remnant ? " (بقية من المخزن)" : "")});
-    bool any_split = false;
-    for (const auto& d : plan.diameters) any_split = any_split || !d.splits.empty();
-    if (any_split) {
-        rows.push_back({});
-        rows.push_back({"القطر (مم)", "القطع", "الوصل"});
-        for (const auto& d : plan.diameters)
-            for (const auto& sp : d.splits) {
-                std::string text = cutting::metres(sp.length) + " =";
-                for (int k = 0; k < sp.full; ++k) text += (k ? " + " : " ") + cutting::metres(cutting::split_length(s));
-                text += " + " + cutting::metres(sp.remainder) + ", وصلة " + cutting::metres(sp.lap);
-                rows.push_back({std::to_string(d.diameter_mm), std::to_string(sp.count), text});
+// Each diameter is planned apart from the others (its own stock on hand,
+// its own remnants, its own limit of work), so the diameters are planned at
+// once, on a few threads: the plan cutting::plan() gives for them all
+// together, sooner.
+cutting::Result plan_diameters_at_once(const std::vector<cutting::Piece>& pieces, const cutting::Settings& settings) {
+    cutting::Result whole;
+    whole.error = cutting::check(pieces, settings);
+    if (!whole.error.empty()) return whole;
+    std::map<int, std::vector<cutting::Piece>> by_diameter;
+    for (const cutting::Piece& p : pieces) by_diameter[p.diameter_mm].push_back(p);
+    std::vector<const std::vector<cutting::Piece>*> lists;
+    for (const auto& [d, list] : by_diameter) lists.push_back(&list);
+    std::vector<cutting::Result> results(lists.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < lists.size(); k = next++) {
+            try {
+                results[k] = cutting::plan(*lists[k], settings);
+            } catch (const std::bad_alloc&) {
+                results[k].error = "نفدت الذاكرة أثناء الحساب (out of memory)";
+            } catch (...) {
+                results[k].error = "تعذر حساب الخطة (the plan could not be made)";
             }
+        }
+    };
+    // Each diameter's search holds tables that grow with its lengths: a few
+    // threads, fewer where a diameter has many lengths, so that a large
+    // schedule stays in little memory (about 12 000 lengths searched at once).
+    std::size_t most_lengths = 1;
+    for (const auto* list : lists) most_lengths = std::max(most_lengths, list->size());
+    const std::size_t cores =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, std::max<std::size_t>(1, 12000 / most_lengths)});
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t t = 1; t < std::min(cores, lists.size()); ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones there are share the work.
     }
-    return rows;
+    work();
+    for (std::thread& t : threads) t.join();
+    for (cutting::Result& r : results) {
+        if (!r.error.empty()) return r;
+        for (cutting::DiameterPlan& d : r.plan.diameters) whole.plan.diameters.push_back(std::move(d));
+    }
+    return whole;
 }
 
 }  // namespace
@@ -237,9 +274,10 @@ Outcome run(const std::vector<std::string>& args) {
         const fileio::Read held_file = fileio::read_whole(remnants, largest_input);
         if (!held_file) return fail(remnants + ": " + why(held_file.error) + ". لم يخطط شيء.");
         const cutting::Schedule held = cutting::read_schedule(held_file.bytes);
-        if (!held.bad.empty()) {
-            std::string m = remnants + ": " + std::to_string(held.bad.size()) + " صف من البواقي لا يقرأ:";
-            for (const auto& b : held.bad) m += "\n  الصف " + std::to_string(b.row) + ": " + b.why;
+        if (!held.bad.empty() || held.bad_count > 0) {
+            const long long bad = std::max<long long>(held.bad_count, static_cast<long long>(held.bad.size()));
+            std::string m = remnants + ": " + std::to_string(bad) + " صف من البواقي لا يقرأ:";
+            for (const std::string& line : cutting::bad_row_lines(held.bad, bad)) m += "\n  " + line;
             return fail(m);
         }
         for (const auto& p : held.pieces) settings.remnants.push_back(cutting::Remnant{p.diameter_mm, p.length, p.count});
@@ -253,7 +291,10 @@ Outcome run(const std::vector<std::string>& args) {
     if (!read) return fail(source + ": " + why(read.error) + ". لم يستورد شيء.");
     const std::string& bytes = read.bytes;
     std::string unread;
-    const cutting::Schedule schedule = xlsx_read::read_schedule_file(bytes, unread);
+    // Only a workbook lists the pieces row by row; the rest of the plan
+    // needs them by diameter and length.
+    const bool rows_listed = workbooks::names_workbook(output);
+    const cutting::Schedule schedule = rows_listed ? xlsx_read::read_schedule_file(bytes, unread) : grouped_schedule(bytes, unread);
     if (!unread.empty()) return fail(source + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
     if (!schedule.bad.empty() || schedule.bad_count > 0) {
         // The reader lists the first bad rows and counts the rest.
@@ -263,7 +304,7 @@ Outcome run(const std::vector<std::string>& args) {
         return fail(m);
     }
     if (schedule.pieces.empty()) return fail(source + ": لا توجد قطع في الملف (no pieces).");
-    const cutting::Result result = cutting::plan(schedule.pieces, settings);
+    const cutting::Result result = plan_diameters_at_once(schedule.pieces, settings);
     if (!result.error.empty()) return fail(result.error);
 
     Outcome o;
@@ -271,7 +312,7 @@ Outcome run(const std::vector<std::string>& args) {
         const xlsx::Written w = xlsx::write(output, workbooks::cutting_list(result.plan, schedule.pieces, settings));
         if (!w.ok) return fail(output + ": لم يحفظ الجدول (not saved): " + (w.saved ? w.why : why(w.saved.error)));
     } else if (!output.empty()) {
-        const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_rows(result.plan, settings)));
+        const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_table::rows(result.plan, settings)));
         if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     }
     for (const auto& d : result.plan.diameters) {
@@ -282,10 +323,12 @@ Outcome run(const std::vector<std::string>& args) {
             continue;
         }
         // One order line per stock length, then the remnants cut.
-        const double unit = d.bought > 0 ? d.mass_kg / static_cast<double>(d.bought) : 0;
+        // The mass as the plan file's order rounds it.
+        const double kg_per_mm = d.bought > 0 ? d.mass_kg / static_cast<double>(d.bought) : 0;
         for (const auto& [length, bars] : d.bought_by_stock)
             o.output += std::to_string(bars) + " \xC3\x98" + std::to_string(d.diameter_mm) + " \xC3\x97 " +
-                        short_metres(length) + " m = " + two(unit * static_cast<double>(length * bars) / 1000) + " t\n";
+                        short_metres(length) + " m = " +
+                        plan_table::tonnes_text(kg_per_mm * static_cast<double>(length) * static_cast<double>(bars)) + " t\n";
         for (const auto& r : d.remnants_used)
             o.output += "  " + std::to_string(r.count) + " \xC3\x98" + std::to_string(d.diameter_mm) + " \xC3\x97 " +
                         short_metres(r.length) + " m: بواقٍ من المخزن (remnants)\n";

@@ -227,7 +227,7 @@ Result run(const std::vector<Piece>& pieces, const Settings& settings, const Con
     std::size_t index = 0;
     for (const auto& [dia, list] : by_diameter) {
         if (control.cancel && control.cancel->load()) { result.cancelled = true; return result; }
-        const mm lap = static_cast<mm>(settings.lap_diameters) * dia;
+        const mm lap = lap_of(settings, dia);
         DiameterPlan dp;
         dp.diameter_mm = dia;
         std::map<mm, long long, std::greater<>> demand;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct Settings {
     mm stock = 12000;          // stock bar length; 1 m to 1 000 m (used when
                                // `stocks` is empty)
     int lap_diameters = 40;    // lap of a joint, in bar diameters
+    std::map<int, mm> lap_mm_by_diameter;  // diameters listed: this lap; others: lap_diameters × d
     mm kerf = 0;               // lost at each cut: every piece costs its
                                // length and one cut, except a piece that ends
                                // at the bar's end (nothing left: no cut)
@@ -62,6 +64,9 @@ struct Settings {
                                      // default. The same limit gives the same plan
                                      // on every machine and under any load.
 };
+
+// The lap of one joint of a diameter.
+mm lap_of(const Settings& settings, int diameter_mm);
 
 // The stocks a plan chooses from: `stocks`, or the one of `stock`.
 std::vector<Stock> stocks_of(const Settings& settings);

@@ -18,6 +18,12 @@ std::string utf8_diameter(int d) { return "\xC3\x98" + std::to_string(d); }  // 
 
 // ---- public ----
 
+mm lap_of(const Settings& settings, int diameter_mm) {
+    const auto listed = settings.lap_mm_by_diameter.find(diameter_mm);
+    return listed != settings.lap_mm_by_diameter.end() ? listed->second
+                                                       : static_cast<mm>(settings.lap_diameters) * diameter_mm;
+}
+
 std::vector<Stock> stocks_of(const Settings& settings) {
     if (!settings.stocks.empty()) return settings.stocks;
     Stock s;
@@ -97,6 +103,12 @@ std::string check(const std::vector<Piece>& pieces, const Settings& s) {
     }
     if (s.lap_diameters < 0 || s.lap_diameters > 1000)
         add("طول الوصلة يجب أن يكون بين 0 و 1000 قطر.");
+    bool laps_ok = s.lap_diameters >= 0 && s.lap_diameters <= 1000;
+    for (const auto& [d, lap] : s.lap_mm_by_diameter)
+        if (d <= 0 || d > 100 || lap < 0 || lap > max_length) {
+            add("طول الوصلة للقطر " + utf8_diameter(d) + " يجب أن يكون بين 0 و 1000 م.");
+            laps_ok = false;
+        }
     if (s.kerf < 0 || s.kerf > 100)
         add("فاقد القص يجب أن يكون بين 0 و 100 مم لكل قطع.");
     if (s.keep_offcut < 0 || s.keep_offcut > max_length)
@@ -116,7 +128,6 @@ std::string check(const std::vector<Piece>& pieces, const Settings& s) {
     if (pieces.empty()) add("لا توجد قطع للقص.");
     if (stocks_ok) longest = split_length(s);
     wide total = 0;
-    const bool laps_ok = s.lap_diameters >= 0 && s.lap_diameters <= 1000;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Piece& p = pieces[k];
         const std::string where = " (" + (p.source.empty() ? "القطعة " + std::to_string(k + 1) : p.source) + ")";
@@ -129,7 +140,7 @@ std::string check(const std::vector<Piece>& pieces, const Settings& s) {
         if (!ok || !stocks_ok || !laps_ok) continue;
         // A joint whose lap takes more than half a bar leaves too little of
         // each bar: refused, the lap named.
-        const mm lap = static_cast<mm>(s.lap_diameters) * p.diameter_mm;
+        const mm lap = lap_of(s, p.diameter_mm);
         if (p.length > longest && 2 * lap > longest) {
             add("طول الوصلة للقطر " + utf8_diameter(p.diameter_mm) + " (" + metres(lap) +
                 " م) أطول من نصف السيخ التجاري (" + metres(longest) +

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace cutting {
 
@@ -689,6 +690,54 @@ Schedule read_schedule(std::string_view bytes) {
     read_schedule_rows(bytes, [&](ScheduleRow&&) { ++good; });
     s.pieces.reserve(good);
     ReadSchedule r = read_schedule_rows(bytes, [&](ScheduleRow&& row) { s.pieces.push_back(piece_of(row)); });
+    s.bad = std::move(r.bad);
+    s.bad_count = r.bad_count;
+    s.heading = r.heading;
+    return s;
+}
+
+struct PieceGroups::Index {
+    struct Hash {
+        std::size_t operator()(const std::pair<int, mm>& k) const noexcept {
+            return std::hash<mm>()(k.second * 131 + k.first);
+        }
+    };
+    std::unordered_map<std::pair<int, mm>, std::size_t, Hash> open;  // the group a new row joins
+};
+
+PieceGroups::PieceGroups() : index_(std::make_unique<Index>()) {}
+PieceGroups::~PieceGroups() = default;
+
+void PieceGroups::add(Piece&& piece) {
+    ++rows_;
+    const std::pair<int, mm> key{piece.diameter_mm, piece.length};
+    const auto at = index_->open.find(key);
+    if (at != index_->open.end()) {
+        Piece& group = pieces_[at->second];
+        if (group.count <= largest_count - piece.count) {
+            group.count += piece.count;
+            return;
+        }
+        at->second = pieces_.size();
+    } else {
+        index_->open.emplace(key, pieces_.size());
+    }
+    pieces_.push_back(std::move(piece));
+}
+
+std::vector<Piece> PieceGroups::take() {
+    index_->open.clear();
+    rows_ = 0;
+    std::vector<Piece> out;
+    out.swap(pieces_);
+    return out;
+}
+
+Schedule read_schedule_grouped(std::string_view bytes) {
+    Schedule s;
+    PieceGroups groups;
+    ReadSchedule r = read_schedule_rows(bytes, [&](ScheduleRow&& row) { groups.add(piece_of(row)); });
+    s.pieces = groups.take();
     s.bad = std::move(r.bad);
     s.bad_count = r.bad_count;
     s.heading = r.heading;

@@ -134,6 +134,33 @@ struct Schedule {
 
 Schedule read_schedule(std::string_view bytes);
 
+// Pieces of one diameter and length taken together as they come, their
+// counts added: what a plan needs of a schedule whose rows are not listed
+// one by one, in the room of its lengths rather than of its rows. A group
+// keeps the source of its first row (a fault found later names it); one
+// that would pass the largest count of a line goes on in a line of its own.
+class PieceGroups {
+public:
+    static constexpr long long largest_count = 1000000000;
+    PieceGroups();
+    ~PieceGroups();
+    PieceGroups(const PieceGroups&) = delete;
+    PieceGroups& operator=(const PieceGroups&) = delete;
+    void add(Piece&& piece);
+    long long rows() const { return rows_; }
+    // The groups in the order their first rows came; the groups are emptied.
+    std::vector<Piece> take();
+
+private:
+    struct Index;
+    std::unique_ptr<Index> index_;
+    std::vector<Piece> pieces_;
+    long long rows_ = 0;
+};
+
+// read_schedule() with its pieces so grouped.
+Schedule read_schedule_grouped(std::string_view bytes);
+
 // One row as the piece read_schedule() gives for it.
 Piece piece_of(const ScheduleRow& row);
 

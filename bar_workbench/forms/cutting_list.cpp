@@ -103,8 +103,10 @@ const SettingBox setting_boxes[] = {
 };
 
 
-// Design size of the dialog's body, in twips; the dialog scrolls it when smaller.
+// Design size of the dialog's body, in twips. Narrower, its rows wrap or
+// stack down to the narrowest width, below which it scrolls sideways.
 constexpr int body_w = 13500, body_h = 12300;
+constexpr int narrowest_px = 520;
 
 QString count_of(long long n, const cutting::Noun& noun) { return u(cutting::counted(n, noun)); }
 
@@ -153,9 +155,9 @@ std::vector<Ctl> table() {
              .caption = "إضافة طول", .font = small});
     in_body({.name = "cmddelstock", .kind = Kind::Button, .x = 9720, .y = 2430, .w = 1800, .h = 405,
              .caption = "حذف طول", .font = small});
-    in_body({.name = "cmdaddremnant", .kind = Kind::Button, .x = 4860, .y = 2430, .w = 1800, .h = 405,
+    in_body({.name = "cmdaddremnant", .kind = Kind::Button, .x = 5040, .y = 2430, .w = 1620, .h = 405,
              .caption = "إضافة باقٍ", .font = small});
-    in_body({.name = "cmddelremnant", .kind = Kind::Button, .x = 3120, .y = 2430, .w = 1680, .h = 405,
+    in_body({.name = "cmddelremnant", .kind = Kind::Button, .x = 3480, .y = 2430, .w = 1500, .h = 405,
              .caption = "حذف باقٍ", .font = small});
     in_body({.name = "cmdkeep", .kind = Kind::Button, .x = 120, .y = 2430, .w = 2940, .h = 405,
              .caption = "إضافة البواقي إلى المخزون", .font = small, .enabled = false});
@@ -170,7 +172,7 @@ std::vector<Ctl> table() {
     // Right to left: the first button stands on the right.
     const struct { const char* name; const char* caption; int w; } sources[] = {
         {"cmdslabs", "قراءة البلاطات من جديد", 2220}, {"cmdbeam", "إضافة الكمرة المفتوحة", 2040},
-        {"cmdimport", "استيراد من ملف CSV...", 2100},  {"cmdproject", "من المشروع...", 1500},
+        {"cmdimport", "استيراد...", 1260},  {"cmdproject", "من المشروع...", 1500},
         {"cmdremove", "حذف المختار", 1620},            {"cmdsources", "حذف مصدر...", 1740},
         {"cmdclear", "مسح القائمة", 1680},
     };
@@ -302,7 +304,7 @@ mm longest_stock(const cutting::Settings& s) {
 QString split_of(int diameter_mm, mm length, const cutting::Settings& s) {
     const mm stock = cutting::split_length(s);
     if (length <= stock) return {};
-    return u(cutting::split_text(cutting::split(length, stock, static_cast<mm>(diameter_mm) * s.lap_diameters), stock));
+    return u(cutting::split_text(cutting::split(length, stock, cutting::lap_of(s, diameter_mm)), stock));
 }
 
 }  // namespace
@@ -461,6 +463,10 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     patterns_ = make_text_box(body, "patterns", 4560, 9990, 8820, 1620);
     order_ = make_text_box(body, "order", 120, 9990, 4320, 1620);
 
+    // Every control keeps its design size; lay_out() places them.
+    for (QWidget* c : body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) c->setProperty("design", c->size());
+    for (const char* name : {"lblrule", "lblwhy", "lblstocks", "lblremnants"}) label(name)->setWordWrap(true);
+
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("scroll");
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -469,6 +475,7 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
+    scroll_->installEventFilter(this);
     resize(px(body_w), px(body_h));
     setMinimumSize(320, 240);
     // The control that takes the focus is scrolled into view.
@@ -534,6 +541,7 @@ CuttingListDialog::CuttingListDialog(std::function<slabfile::Snapshot()> records
     formkit::on_click(button("cmdkeep"), [this] { keep_offcuts(); });
     formkit::on_click(button("cmdslabs"), [this] { read_records(false); });
     formkit::on_click(button("cmdbeam"), [this] { add_beam(); });
+    button("cmdimport")->setToolTip("استيراد جدول قطع من ملف CSV أو نص ، أو من مصنف Excel ( .xlsx )");
     formkit::on_click(button("cmdimport"), [this] { import_file(); });
     formkit::on_click(button("cmdproject"), [this] { take_project(); });
     formkit::on_click(button("cmdremove"), [this] { remove_chosen(); });
@@ -605,6 +613,156 @@ void CuttingListDialog::keep_in_view(QWidget* w) {
     QScrollBar* h = scroll_->horizontalScrollBar();
     h->setValue(h->value() + (scroll_->isRightToLeft() ? -dx : dx));
     scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() + dy);
+}
+
+bool CuttingListDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == scroll_ && e->type() == QEvent::Resize) fit_body();
+    return formkit::Form::eventFilter(watched, e);
+}
+
+void CuttingListDialog::fit_body() {
+    if (fitting_) return;
+    fitting_ = true;
+    QWidget* body = scroll_->widget();
+    const int seen = scroll_->width() - 2 * scroll_->frameWidth();
+    int width = std::max(narrowest_px, seen);
+    int height = lay_out(width);
+    // Taller than the view: the vertical bar takes its room.
+    if (height > scroll_->height() - 2 * scroll_->frameWidth()) {
+        width = std::max(narrowest_px, seen - scroll_->verticalScrollBar()->sizeHint().width());
+        height = lay_out(width);
+    }
+    body->setFixedSize(width, height);
+    fitting_ = false;
+}
+
+int CuttingListDialog::lay_out(int width) {
+    const int margin = px(120), gap = px(60), line_gap = px(90);
+    const int right = width - margin, inner = width - 2 * margin;
+    auto design = [](QWidget* c) { return c->property("design").toSize(); };
+    // Right to left: a control is placed by its right edge.
+    auto put = [](QWidget* c, int right_edge, int y, int w, int h) { c->setGeometry(right_edge - w, y, w, h); };
+    // Groups of controls side by side from the right, a group moving to a
+    // new line when it does not fit; each control at its design size.
+    // Gives the top of what follows.
+    auto flow = [&](const std::vector<std::vector<QWidget*>>& groups, int y, int from_right, int room,
+                    int spacing) {
+        int x = from_right, line_h = 0;
+        for (const std::vector<QWidget*>& g : groups) {
+            int gw = 0;
+            for (QWidget* c : g) gw += design(c).width() + (gw ? gap : 0);
+            if (x != from_right && from_right - x + spacing + gw > room) {
+                y += line_h + line_gap;
+                x = from_right;
+                line_h = 0;
+            } else if (x != from_right) {
+                x -= spacing;
+            }
+            for (QWidget* c : g) {
+                const QSize d = design(c);
+                put(c, x, y, d.width(), d.height());
+                x -= d.width() + gap;
+                line_h = std::max(line_h, d.height());
+            }
+            x += gap;
+        }
+        return y + line_h + line_gap;
+    };
+    // A label across the given width, as many lines as its words need.
+    auto wrapped = [&](QLabel* l, int y, int from_right, int w) {
+        const int h = std::max(design(l).height(), l->heightForWidth(w));
+        put(l, from_right, y, w, h);
+        return y + h + px(30);
+    };
+    // Two boxes side by side, the first on the right taking `share` of the width.
+    auto pair = [&](QWidget* first, QWidget* second, int y, double share) {
+        const int a = static_cast<int>((inner - gap) * share);
+        const int h = design(first).height();
+        put(first, right, y, a, h);
+        put(second, right - a - gap, y, inner - gap - a, h);
+        return y + h + line_gap;
+    };
+
+    int y = margin;
+    // The three settings, each box with its label on its right.
+    std::vector<std::vector<QWidget*>> settings;
+    for (const char* name : {"lbllap", "lblkerf", "lbloffcut"}) {
+        QLabel* l = label(name);
+        l->setProperty("design", QSize(std::min(design(l).width(), l->sizeHint().width() + 4), design(l).height()));
+    }
+    settings.push_back({w("lbllap"), w("txtlap")});
+    settings.push_back({w("lblkerf"), w("txtkerf")});
+    settings.push_back({w("lbloffcut"), w("txtoffcut")});
+    y = flow(settings, y, right, inner, px(300));
+
+    // The stock lengths and the remnants: side by side, or one above the other when narrow.
+    const int half = (inner - px(120)) / 2;
+    const bool side_by_side = half >= px(5400);
+    // Side by side, both tables start below the taller heading.
+    int headings = 0;
+    if (side_by_side)
+        for (QLabel* l : {label("lblstocks"), label("lblremnants")}) headings = std::max(headings, l->heightForWidth(half));
+    auto column = [&](QLabel* heading, QTableWidget* t, const std::vector<std::vector<QWidget*>>& buttons, int y0,
+                      int from_right, int w) {
+        int yy = std::max(wrapped(heading, y0, from_right, w), y0 + headings + px(30));
+        put(t, from_right, yy, w, design(t).height());
+        yy += design(t).height() + px(60);
+        return flow(buttons, yy, from_right, w, gap);
+    };
+    const std::vector<std::vector<QWidget*>> stock_buttons{{w("cmdaddstock")}, {w("cmddelstock")}};
+    const std::vector<std::vector<QWidget*>> remnant_buttons{{w("cmdaddremnant")}, {w("cmddelremnant")}, {w("cmdkeep")}};
+    if (side_by_side) {
+        const int a = column(label("lblstocks"), stocks_, stock_buttons, y, right, half);
+        const int b = column(label("lblremnants"), remnants_, remnant_buttons, y, right - half - px(120), inner - half - px(120));
+        y = std::max(a, b);
+    } else {
+        y = column(label("lblstocks"), stocks_, stock_buttons, y, right, inner);
+        y = column(label("lblremnants"), remnants_, remnant_buttons, y, right, inner);
+    }
+    y = wrapped(label("lblrule"), y, right, inner);
+    // The pieces on the right, the notes beside them.
+    const int pieces_before = pieces_table_->width();
+    y = pair(pieces_table_, notes_box_, y, 0.67);
+    // The split column gives way to the sources when the table narrows.
+    if (pieces_table_->width() != pieces_before)
+        pieces_table_->horizontalHeader()->resizeSection(4, std::clamp(pieces_table_->width() / 3, 120, 200));
+    y = wrapped(label("lblwhy"), y, right, inner);
+    std::vector<std::vector<QWidget*>> sources;
+    for (const char* name : {"cmdslabs", "cmdbeam", "cmdimport", "cmdproject", "cmdremove", "cmdsources", "cmdclear"})
+        sources.push_back({w(name)});
+    y = flow(sources, y, right, inner, gap);
+    // The plan button, the progress across, the cancel button on the left.
+    {
+        QWidget* plan = w("cmdplan");
+        QWidget* stop = w("cmdcancel");
+        const int h = design(plan).height();
+        put(plan, right, y, design(plan).width(), h);
+        put(stop, margin + design(stop).width(), y, design(stop).width(), h);
+        const int room = inner - design(plan).width() - design(stop).width() - 2 * px(120);
+        put(progress_, right - design(plan).width() - px(120), y + (h - design(progress_).height()) / 2, std::max(room, 0),
+            design(progress_).height());
+        y += h + px(60);
+    }
+    {
+        QWidget* pieces = w("lblpieces");
+        const int pw = std::min(design(pieces).width(), inner / 3);
+        put(w("lblstatus"), right, y, inner - pw - gap, design(pieces).height());
+        put(pieces, margin + pw, y, pw, design(pieces).height());
+        y += design(pieces).height() + px(60);
+    }
+    put(results_, right, y, inner, design(results_).height());
+    y += design(results_).height() + px(60);
+    y = pair(patterns_, order_, y, 0.67);
+    // The plan's buttons from the right, closing on the left of their line.
+    std::vector<std::vector<QWidget*>> outputs;
+    for (const char* name : {"cmdcopy", "cmdsave", "cmdexcel", "cmdprint"}) outputs.push_back({w(name)});
+    QWidget* close_button = w("cmdclose");
+    const int before = y;
+    y = flow(outputs, y, right, inner - design(close_button).width() - px(180), gap);
+    const int last_line = y - line_gap - design(close_button).height();
+    put(close_button, margin + design(close_button).width(), std::max(before, last_line), design(close_button).width(),
+        design(close_button).height());
+    return y - line_gap + margin;
 }
 
 void CuttingListDialog::fit_in_work_area(bool centre) {
@@ -683,6 +841,7 @@ void CuttingListDialog::pieces_changed() {
                       QString("عدد السطور : %1 ، عدد القطع : %2").arg(list_.lines().size()).arg(list_.total_count()));
     label("lblpieces")->setToolTip(list_.grouped() ? "القائمة كبيرة : تعرض سطراً لكل قطر وطول" : QString());
     show_notes();
+    show_lap_source();
     if (project_.changed) project_.changed();
 }
 
@@ -787,6 +946,38 @@ void CuttingListDialog::import_file() {
 void CuttingListDialog::set_project_source(ProjectSource s) {
     project_ = std::move(s);
     button("cmdproject")->setEnabled(project_.floors && project_.pieces && !job_);
+    show_lap_source();
+}
+
+// The project's pieces (taken from its floors or kept with it) are joined
+// by the project's laps; pieces from elsewhere alone, by the lap box.
+bool CuttingListDialog::project_laps_apply() const {
+    if (!project_.laps) return false;
+    for (const cutting::Source& s : list_.sources())
+        if (s.origin == cutting::Origin::Project || s.origin == cutting::Origin::Held) return true;
+    return false;
+}
+
+void CuttingListDialog::show_lap_source() {
+    const bool project = project_laps_apply();
+    QLabel* l = label("lbllap");
+    if (l->property("project_laps").toBool() != project) {
+        formkit::set_text(l, project ? " الوصلات من جدول المشروع ، وغيرها = " : " طول الوصلة ( بعدد الأقطار ) = ");
+        l->setProperty("project_laps", project);
+        // The layout narrows a label to its caption: room for the new one.
+        const QSize design = l->property("design").toSize();
+        l->setProperty("design", QSize(std::max(design.width(), l->sizeHint().width() + 4), design.height()));
+        fit_body();
+    }
+    QString tip;
+    if (project) {
+        QStringList laps;
+        for (const auto& [d, lap] : project_.laps()) laps << QString("Ø%1 : %2 م").arg(d).arg(qmetres(lap));
+        tip = "الوصلات من جدول المشروع : " + laps.join(" ، ") + "\nوالأقطار الأخرى بعدد الأقطار المكتوب هنا";
+    }
+    label("lbllap")->setToolTip(tip);
+    w("txtlap")->setToolTip(tip);
+    model_->set_settings(read_settings(false));
 }
 
 void CuttingListDialog::take_project() {
@@ -934,6 +1125,7 @@ std::optional<cutting::Settings> CuttingListDialog::read_settings(bool tell) {
     }
     cutting::Settings settings;
     settings.lap_diameters = static_cast<int>(values[0]);
+    if (project_laps_apply()) settings.lap_mm_by_diameter = project_.laps();
     settings.kerf = static_cast<mm>(values[1]);
     settings.keep_offcut = std::llround(values[2] * 1000);
 

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -75,6 +76,9 @@ struct ProjectSource {
     std::function<std::vector<cutting::Piece>(const std::vector<int>& floors)> pieces;
     // Told when the pieces the dialog holds change (they go with the project).
     std::function<void()> changed;
+    // The project's lap of a joint for each diameter it knows, in mm: while
+    // the list holds the project's pieces, the plan joins those diameters so.
+    std::function<std::map<int, cutting::mm>()> laps;
 };
 
 class CuttingListDialog : public formkit::Form {
@@ -96,6 +100,8 @@ public:
 
     // The project: "من المشروع" (cmdproject) is enabled while one is set.
     void set_project_source(ProjectSource s);
+    // The project changed (its laps perhaps): what the dialog shows of them afresh.
+    void project_changed() { show_lap_source(); }
     // What the list holds besides the slab records (those are read from
     // all.rnf), to be saved with a project; and putting it back.
     std::vector<cutting::Piece> held_pieces() const;
@@ -109,11 +115,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Job;
 
     void fit_in_work_area(bool centre);
+    // The body as wide as the dialog: its rows wrap or stack when narrow.
+    void fit_body();
+    int lay_out(int width);  // places the body's controls; gives its height
     void keep_in_view(QWidget* w);
     void read_records(bool keep_plan_if_same);  // the slabs' pieces afresh, the others kept
     void pieces_changed();
@@ -139,6 +149,8 @@ private:
     std::optional<cutting::Settings> read_settings(bool tell);
     void remember_settings();
     void restore_settings();
+    bool project_laps_apply() const;
+    void show_lap_source();
 
     std::function<slabfile::Snapshot()> records_;
     std::function<const BeamForm*()> beam_;
@@ -150,6 +162,7 @@ private:
     std::vector<cutting::Piece> planned_pieces_;
     std::unique_ptr<Job> job_;
     bool placed_ = false;
+    bool fitting_ = false;
 
     QScrollArea* scroll_ = nullptr;
     QTableView* pieces_table_ = nullptr;

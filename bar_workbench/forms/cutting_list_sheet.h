@@ -5,6 +5,7 @@
 #include "csv.h"
 #include "cutting.h"
 #include "piece_list.h"
+#include "plan_table.h"
 
 #include <QString>
 
@@ -17,19 +18,13 @@ namespace vardel::cutting_rows {
 QString u(std::string_view s);
 std::string s8(const QString& s);
 
-// Per diameter and the total: pieces, bars, bound, masses, scrap, offcuts.
-// The last column (the offcuts' lengths) may be long: the dialog shows it
-// whole in its tool tip, paper leaves it to the lines of offcuts kept.
+// The plan's tables as plan_table (workbooks) gives them, the same in the
+// dialog, on paper, in its CSV and in vardel-cut's.
 std::vector<csv::Row> result_rows(const cutting::Plan& plan);
-inline constexpr int offcut_lengths_column = 14;
-// The patterns: diameter, stock, bars, the cuts, what is left. With
-// `whole_pieces`, each "2 × 5.25" holds together when a line wraps.
+inline constexpr int offcut_lengths_column = plan_table::kept_lengths_column;
 std::vector<csv::Row> pattern_rows(const cutting::Plan& plan, bool whole_pieces);
-// The pieces longer than their stock bar, split with laps.
 std::vector<csv::Row> split_rows(const cutting::Plan& plan, cutting::mm stock);
-// "30 Ø16 × 12 m = 2.27 t" per diameter and stock length, then the remnants used.
 std::vector<std::string> order_lines(const cutting::Plan& plan);
-// The offcuts kept, longest first: "7.72 ، 4 × 1.30".
 std::string kept_text(const cutting::DiameterPlan& d);
 // The pieces of the list: source / mark, diameter, length, count (grouped
 // by diameter and length when the list is large).

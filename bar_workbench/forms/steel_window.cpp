@@ -383,7 +383,8 @@ void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
          },
          [window] {
              if (window) window->pieces_changed();
-         }});
+         },
+         [window] { return window ? takeoff::cut_laps(window->project()) : std::map<int, cutting::mm>{}; }});
     QPointer<CuttingListDialog> list = dialog;
     if (!t->project().cutting_pieces.empty()) dialog->hold_pieces(t->project().cutting_pieces);
     t->held_pieces = [list, window] {
@@ -392,6 +393,9 @@ void SteelWindow::wire_cutting_list(CuttingListDialog* dialog) {
     };
     t->hold_pieces = [list](std::vector<cutting::Piece> pieces) {
         if (list) list->hold_pieces(std::move(pieces));
+    };
+    t->on_change = [list] {
+        if (list) list->project_changed();
     };
 }
 

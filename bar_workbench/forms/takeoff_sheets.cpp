@@ -48,21 +48,50 @@ void paint_shape(QPainter& p, const QRectF& inside, const QStringList& row) {
         p.drawText(inside, Qt::AlignCenter, code);
         return;
     }
-    const QFontMetricsF fm(p.font());
+    const QFontMetricsF fm(p.font(), p.device());
     const double w = fm.horizontalAdvance(code) + fm.height() * 0.4;
     p.drawText(QRectF(inside.right() - w, inside.top(), w, inside.height()), Qt::AlignCenter, code);
-    // Clear of the cell's lines.
-    const double gap = fm.height() * 0.2;
-    QRectF box = QRectF(inside.left(), inside.top(), inside.width() - w, inside.height()).adjusted(gap, gap, -gap, -gap);
-    // Not drawn out flat across a wide cell.
-    const double widest = box.height() * 2.2;
-    if (box.width() > widest) box = QRectF(box.center().x() - widest / 2, box.top(), widest, box.height());
+    const QRectF box = sketch_box(QRectF(inside.left(), inside.top(), inside.width() - w, inside.height()), fm.height());
     ShapeSketch sketch{code, {}, row.value(10)};
     for (int i = 0; i < 5; ++i) sketch.dims[static_cast<std::size_t>(i)] = row.value(4 + i);
     draw_shape(p, box, sketch, false);
 }
 
 }  // namespace
+
+QString in_even_lines(const QString& text, int letters_a_line) {
+    const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+    const qsizetype length = text.simplified().size();
+    if (length <= letters_a_line || words.size() < 2) return text;
+    const qsizetype lines = (length + letters_a_line - 1) / letters_a_line;
+    const double target = static_cast<double>(length) / static_cast<double>(lines);
+    QStringList out, line;
+    for (const QString& w : words) {
+        const qsizetype now = line.join(' ').size();
+        // A line ends nearest its share of the letters.
+        if (!line.isEmpty() && out.size() + 1 < lines && std::abs(now + 1 + w.size() - target) > std::abs(now - target)) {
+            out << line.join(QChar(0x00A0));
+            line.clear();
+        }
+        line << w;
+    }
+    out << line.join(QChar(0x00A0));
+    return out.join(' ');
+}
+
+QRectF sketch_box(const QRectF& room, double line_height) {
+    // Clear of the cell's lines.
+    const double gap = line_height * 0.2;
+    QRectF box = room.adjusted(gap, gap, -gap, -gap);
+    // Never stretched up a row made tall by a long name or remark: about
+    // two lines high, in the middle of the row.
+    const double highest = line_height * 2.2;
+    if (box.height() > highest) box = QRectF(box.left(), box.center().y() - highest / 2, box.width(), highest);
+    // Not drawn out flat across a wide cell.
+    const double widest = box.height() * 2.2;
+    if (box.width() > widest) box = QRectF(box.center().x() - widest / 2, box.top(), widest, box.height());
+    return box;
+}
 
 QString length_rule_text(const takeoff::Settings& s) {
     QString t = s.rule == shapes::LengthRule::PlainSum
@@ -191,7 +220,11 @@ sheets::Document project_sheets(const takeoff::Project& p) {
         sheets::Table t = table_of(schedule_rows(p, static_cast<int>(f)),
                                    "جدول تفريد الحديد - " + u(p.floors[f].name), true);
         // Member, shape and remarks take the room; A to E are short numbers.
-        t.widths = {2.1, 0.8, 0.8, 1.3, 0.75, 0.75, 0.75, 0.6, 0.6, 1.2, 1.0, 1.1, 1.05, 1.2, 1.0};
+        // A long member name wraps in lines of even length, the column as
+        // wide as its longest line.
+        t.widths = {2.4, 0.8, 0.8, 1.3, 0.75, 0.75, 0.75, 0.6, 0.6, 1.2, 1.0, 1.1, 1.05, 1.2, 1.0};
+        for (QStringList& r : t.rows)
+            if (!r.isEmpty()) r[0] = in_even_lines(r[0]);
         t.painter = {.column = shape_column, .height_mm = 8, .paint = paint_shape};
         doc.tables.push_back(std::move(t));
     }

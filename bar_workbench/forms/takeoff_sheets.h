@@ -9,6 +9,7 @@
 #include "sheet.h"
 #include "takeoff.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,15 @@ std::vector<csv::Row> schedule_rows(const takeoff::Project& p, int floor);
 // The summary: a row per floor, a column per diameter, kg, totals both ways
 // and the tonnes.
 std::vector<csv::Row> summary_rows(const takeoff::Project& p);
+
+// A text as lines of about even length, each held together with no-break
+// blanks, so that a sheet's column takes the width of its longest line:
+// as few lines as keep each to about `letters_a_line`; a short text as it is.
+QString in_even_lines(const QString& text, int letters_a_line = 24);
+
+// Where a row's shape sketch is drawn in the `room` of its cell, in a font
+// of `line_height`: about two lines high at most, never flat.
+QRectF sketch_box(const QRectF& room, double line_height);
 
 // The schedule of every floor (a table each) and the summary last.
 sheets::Document project_sheets(const takeoff::Project& p);

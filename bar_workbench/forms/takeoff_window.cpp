@@ -5,6 +5,7 @@
 #include "csv.h"
 #include "cutting_list.h"
 #include "events.h"
+#include "folders.h"
 #include "numtext.h"
 #include "output.h"
 #include "platform.h"
@@ -154,6 +155,9 @@ QTableWidget* make_grid(QWidget* parent, const char* name, int x, int y, int w, 
     grid->horizontalHeader()->setFont(grid_font.font());
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->setWordWrap(false);
+    // Tab goes on to the next control, as in the cutting list: arrows and
+    // Enter move between cells, so the keyboard is never caught in a grid.
+    grid->setTabKeyNavigation(false);
     return grid;
 }
 
@@ -191,9 +195,10 @@ QString ask_name(QWidget* parent, const QString& prompt, const QString& suggeste
     return ok ? t : QString();
 }
 
-QString choose_open(QWidget* parent, const QString& caption, const QString& file_filter) {
-    if (open_chooser) return open_chooser(parent, caption, file_filter, QString());
-    return QFileDialog::getOpenFileName(parent, caption, QDir::currentPath(), file_filter);
+// `start`: the folder the dialog opens in (empty: the current one).
+QString choose_open(QWidget* parent, const QString& caption, const QString& file_filter, const QString& start = {}) {
+    if (open_chooser) return open_chooser(parent, caption, file_filter, start);
+    return QFileDialog::getOpenFileName(parent, caption, start.isEmpty() ? QDir::currentPath() : start, file_filter);
 }
 
 QString choose_save(QWidget* parent, const QString& caption, const QString& file_filter, const QString& suggested) {
@@ -254,6 +259,8 @@ MarksTable::MarksTable(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Enter goes from cell to cell; Tab leaves the table for the commands.
+    setTabKeyNavigation(false);
 }
 
 // The next cell to type, along the row, then the first of the next row.
@@ -387,6 +394,7 @@ TakeoffWindow::TakeoffWindow(Sources sources, QWidget* parent)
     formkit::on_click(button("cmdrecords"), [this] { add_records(); });
     formkit::on_click(button("cmdbeam"), [this] { add_beam(); });
     formkit::on_click(button("cmdimport"), [this] { import_csv(); });
+    button("cmdimport")->setToolTip("يقرأ ملفات CSV ومصنفات Excel ( xlsx ) : القطر والشكل والأبعاد والعدد لكل سطر");
     formkit::on_click(button("cmdprint"), [this] { print_sheets(); });
     formkit::on_click(button("cmdpdf"), [this] { save_pdf(); });
     formkit::on_click(button("cmdcsv"), [this] { save_csv(); });
@@ -1129,8 +1137,11 @@ void TakeoffWindow::add_beam() {
 }
 
 void TakeoffWindow::import_csv() {
-    const QString path = choose_open(this, "استيراد جدول الحديد", schedule_filter);
+    // Where schedules were last imported from, as the cutting list's import.
+    using formkit::folders::Kind;
+    const QString path = choose_open(this, "استيراد جدول الحديد", schedule_filter, formkit::folders::start(Kind::Import));
     if (path.isEmpty()) return;
+    formkit::folders::remember(Kind::Import, path);
     const QString name = QFileInfo(path).fileName();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {

@@ -172,7 +172,8 @@ enum class Unsaved { Save, Discard, Cancel };
 using UnsavedQuestion = std::function<Unsaved(QWidget* parent, const QString& prompt)>;
 void set_unsaved_question(UnsavedQuestion q);  // empty: the message box
 // The open and save dialogs: the dialog's title and filter, the suggested
-// file; gives the file chosen (empty: cancelled).
+// file (an open dialog: the folder it starts in, when it has one); gives
+// the file chosen (empty: cancelled).
 using FileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& filter,
                                           const QString& suggested)>;
 void set_open_chooser(FileChooser f);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <numbers>
 
 namespace shapes {
@@ -145,24 +147,26 @@ double minimum_radius_mm(int d) {
 }
 
 double minimum_end_projection_mm(int d) {
-    switch (d) {
-    case 6: return 110;
-    case 8: return 115;
-    case 10: return 120;
-    case 12: return 125;
-    case 16: return 130;
-    case 20: return 190;
-    case 25: return 240;
-    case 32: return 305;
-    case 40: return 380;
-    case 50: return 475;
-    default: break;
-    }
     if (d <= 0) return 0;
-    // Other sizes: the radius, the bar and a straight of 5d held in the
-    // bender (at least 90 mm), rounded up to 5 mm, as the table's figures go.
-    const double p = minimum_radius_mm(d) + d + std::max(5.0 * d, 90.0);
-    return std::ceil(p / 5 - 1e-9) * 5;
+    // The standard's table of its sizes.
+    static constexpr std::pair<int, double> table[] = {{6, 110},  {8, 115},  {10, 120},  {12, 125},  {16, 130},
+                                                       {20, 190}, {25, 240}, {32, 305}, {40, 380}, {50, 475}};
+    auto up_to_5 = [](double p) { return std::ceil(p / 5 - 1e-9) * 5; };
+    // The bend, the bar and a straight of 5d held in the bender.
+    const double bend_and_straight = minimum_radius_mm(d) + d + 5.0 * d;
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        if (table[i].first == d) return table[i].second;
+        // Between two of the table's sizes: along the line between them, and
+        // never less than the bend and its straight (the radius grows at 20 mm).
+        if (i > 0 && d < table[i].first && d > table[i - 1].first) {
+            const auto [d0, p0] = table[i - 1];
+            const auto [d1, p1] = table[i];
+            const double between = p0 + (p1 - p0) * (d - d0) / static_cast<double>(d1 - d0);
+            return up_to_5(std::max(between, bend_and_straight));
+        }
+    }
+    // Smaller or larger than the table's: at least 90 mm of straight in the bender.
+    return up_to_5(minimum_radius_mm(d) + d + std::max(5.0 * d, 90.0));
 }
 
 Result cutting_length(const Input& in, LengthRule rule, int round_to_mm) {

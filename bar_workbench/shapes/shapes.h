@@ -44,7 +44,9 @@ std::string needed_letters(std::string_view code);
 // table for its own sizes: 25 mm -> 87).
 double minimum_radius_mm(int diameter_mm);
 // The minimum end projection P: the shortest leg that can be held in the
-// bender beyond a bend of the minimum radius.
+// bender beyond a bend of the minimum radius. The standard's table for its
+// sizes (16 mm -> 130); a size between two of them lies between their
+// figures, never below the bend and 5d of straight.
 double minimum_end_projection_mm(int diameter_mm);
 
 Result cutting_length(const Input& in, LengthRule rule = LengthRule::Standard, int round_to_mm = 25);

@@ -316,6 +316,17 @@ std::vector<LapLine> laps_table(const Project& p) {
     return out;
 }
 
+std::map<int, cutting::mm> cut_laps(const Project& p) {
+    std::map<int, cutting::mm> out;
+    auto put = [&](int d) {
+        const double lap = lap_mm(p.settings, d);
+        if (d > 0 && std::isfinite(lap)) out[d] = static_cast<cutting::mm>(std::ceil(lap - 1e-9));
+    };
+    for (const LapLine& line : laps_table(p)) put(line.diameter_mm);
+    for (const LapRow& r : p.settings.laps) put(r.diameter_mm);
+    return out;
+}
+
 std::vector<cutting::Piece> cut_pieces(const Project& p, const std::vector<int>& floors) {
     std::vector<int> chosen = floors;
     if (chosen.empty())

@@ -140,6 +140,9 @@ double lap_mm(const Settings&, int diameter_mm);
 struct LapLine { int diameter_mm; double diameters, minimum_mm, lap_mm; };
 // One line for each diameter the project uses, smallest first.
 std::vector<LapLine> laps_table(const Project&);
+// The same for the cutting engine, whole mm (up, never shorter than the
+// table asks): each diameter the project uses or its table lists.
+std::map<int, cutting::mm> cut_laps(const Project&);
 
 // The cutting list's pieces of the chosen floors (indexes; empty: every
 // floor): each good mark `bars` × its cutting length, with its source

@@ -1,6 +1,7 @@
 #include "workbooks.h"
 
 #include "numtext.h"
+#include "plan_table.h"
 
 #include <cmath>
 #include <set>
@@ -103,11 +104,11 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
     // Totals: the mass of each diameter is the length bought × its unit weight
     // (the order lines give it per stock length as bars × length × unit weight).
     xlsx::Sheet t = sheet("الإجمالى", title,
-                          {"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "أطوالها ( م )",
-                           "وزن المتر ( كجم )", "الوزن ( كجم )", "الحد الأدنى", "الفاقد ( م )", "البواقى المحفوظة"});
+                          {"القطر ( مم )", "القطع", "طولها ( م )", "الأسياخ للشراء", "طول الأسياخ للشراء ( م )",
+                           "وزن المتر ( كجم )", "الوزن ( كجم )", "الحد الأدنى", "الهالك ( م )", "البواقى المحفوظة"});
     double kg = 0;
     long long pieces_n = 0, bars = 0, kept = 0;
-    cutting::mm length = 0, waste = 0, bought = 0;
+    cutting::mm length = 0, scrap = 0, bought = 0;
     for (const cutting::DiameterPlan& d : plan.diameters) {
         const double unit = unit_weight(d);
         const std::size_t n = t.rows.size();
@@ -117,14 +118,14 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                           Cell::of_number(metres(d.bought), metre_decimals(d.bought)), Cell::of_number(unit, 3),
                           Cell::of_formula(t.ref(n, 4) + "*" + t.ref(n, 5), d.mass_kg, 2, false),
                           Cell::of_number(static_cast<double>(d.lower_bound)),
-                          Cell::of_number(metres(d.waste), metre_decimals(d.waste)),
+                          Cell::of_number(metres(d.scrap), metre_decimals(d.scrap)),
                           Cell::of_number(static_cast<double>(d.kept_count))});
         kg += d.mass_kg;
         pieces_n += d.pieces;
         bars += d.bars;
         kept += d.kept_count;
         length += d.piece_length;
-        waste += d.waste;
+        scrap += d.scrap;
         bought += d.bought;
     }
     t.rows.push_back({Cell::of_text("الاجمالى", true), Cell::of_formula(t.sum_above(1), static_cast<double>(pieces_n)),
@@ -132,21 +133,23 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                       Cell::of_formula(t.sum_above(3), static_cast<double>(bars)),
                       Cell::of_formula(t.sum_above(4), metres(bought), metre_decimals(bought)), {},
                       Cell::of_formula(t.sum_above(6), kg, 2), {},
-                      Cell::of_formula(t.sum_above(8), metres(waste), metre_decimals(waste)),
+                      Cell::of_formula(t.sum_above(8), metres(scrap), metre_decimals(scrap)),
                       Cell::of_formula(t.sum_above(9), static_cast<double>(kept))});
     book.sheets.push_back(std::move(t));
 
-    xlsx::Sheet p = sheet("طرق القص", title, {"القطر ( مم )", "عدد الأسياخ", "القص ( م )", "الباقى ( م )"});
-    for (const cutting::DiameterPlan& d : plan.diameters)
-        for (const cutting::Pattern& pat : d.patterns)
-            p.rows.push_back({Cell::of_number(d.diameter_mm), Cell::of_number(static_cast<double>(pat.bars)),
-                              Cell::of_text(cutting::describe(pat)),
-                              Cell::of_number(metres(pat.offcut), metre_decimals(pat.offcut))});
+    // The patterns as the plan's table gives them, numbers as numbers.
+    const std::vector<csv::Row> pattern_texts = plan_table::patterns(plan, false);
+    xlsx::Sheet p = sheet("طرق القص", title, pattern_texts.front());
+    for (std::size_t r = 1; r < pattern_texts.size(); ++r) {
+        xlsx::Row row;
+        for (std::size_t c = 0; c < pattern_texts[r].size(); ++c)
+            row.push_back(c == 3 ? Cell::of_text(pattern_texts[r][c]) : typed_cell(pattern_texts[r][c]));
+        p.rows.push_back(std::move(row));
+    }
     book.sheets.push_back(std::move(p));
 
     // One order line per diameter and stock length.
-    xlsx::Sheet o = sheet("طلب الحديد", title,
-                          {"القطر ( مم )", "الأسياخ", "طول السيخ ( م )", "وزن المتر ( كجم )", "الوزن ( كجم )", "الوزن ( طن )"});
+    xlsx::Sheet o = sheet("طلب الحديد", title, plan_table::order(plan).front());
     for (const cutting::DiameterPlan& d : plan.diameters) {
         const double unit = unit_weight(d);
         std::vector<std::pair<cutting::mm, long long>> lines = d.bought_by_stock;
@@ -164,6 +167,17 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
     o.rows.push_back({Cell::of_text("الاجمالى", true), Cell::of_formula(o.sum_above(1), static_cast<double>(bars)), {}, {},
                       Cell::of_formula(o.sum_above(4), kg, 2), Cell::of_formula(o.sum_above(5), kg / 1000, 2)});
     book.sheets.push_back(std::move(o));
+
+    // The remnants on hand that the plan cuts, when it cuts any.
+    if (const std::vector<csv::Row> used = plan_table::remnants_used(plan); used.size() > 1) {
+        xlsx::Sheet r = sheet("البواقى المستعملة", title, used.front());
+        for (std::size_t k = 1; k < used.size(); ++k) {
+            xlsx::Row row;
+            for (const std::string& text : used[k]) row.push_back(typed_cell(text));
+            r.rows.push_back(std::move(row));
+        }
+        book.sheets.push_back(std::move(r));
+    }
     return book;
 }
 

@@ -36,8 +36,9 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
 // Whether a file name asks for a workbook: it ends in ".xlsx", any case.
 bool names_workbook(const std::string& path);
 
-// Where each sheet of cutting_list() stands.
-enum CuttingSheet { Pieces = 0, Totals = 1, Patterns = 2, Order = 3 };
+// Where each sheet of cutting_list() stands; a plan that cuts remnants on
+// hand lists them on a last sheet.
+enum CuttingSheet { Pieces = 0, Totals = 1, Patterns = 2, Order = 3, RemnantsUsed = 4 };
 
 // The takeoff: a sheet per floor (each mark's bars × cutting length × unit
 // weight as its mass, the floor's total a sum) and the summary by floor and

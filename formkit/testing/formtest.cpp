@@ -91,7 +91,11 @@ bool scroll_to(QAbstractScrollArea* area, const QWidget* w) {
     if (!view->isAncestorOf(w)) return false;
     // A click in the groove of a bar, beside its slider on the side of `w`:
     // one page that way.
-    const auto page = [](QScrollBar* bar, bool forward) {
+    // Once a page overshoots (the control passed from one side of the view
+    // to the other), a line at a time, as the arrows of the bar step.
+    bool lines = false;
+    int last_way = 0;
+    const auto page = [&lines](QScrollBar* bar, bool forward) {
         QStyleOptionSlider o;
         o.initFrom(bar);
         o.subControls = QStyle::SC_All;
@@ -103,23 +107,31 @@ bool scroll_to(QAbstractScrollArea* area, const QWidget* w) {
         o.pageStep = bar->pageStep();
         o.upsideDown = bar->invertedAppearance();  // right to left, the style mirrors it
         if (bar->orientation() == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
-        const QRect groove = bar->style()->subControlRect(
-            QStyle::CC_ScrollBar, &o, forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage, bar);
+        const QStyle::SubControl part = lines ? (forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine)
+                                              : (forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, part, bar);
         if (groove.isEmpty()) return false;
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, groove.center());
         return true;
     };
-    for (int clicks = 0; clicks < 100 && !in_view(area, w); ++clicks) {
+    for (int clicks = 0; clicks < 400 && !in_view(area, w); ++clicks) {
         const QRect r(w->mapTo(view, QPoint(0, 0)), w->size());
         const QRect seen = view->rect();
         QScrollBar* h = area->horizontalScrollBar();
         QScrollBar* v = area->verticalScrollBar();
         bool moved = false;
-        if (r.top() < seen.top() || r.bottom() > seen.bottom())
+        const auto turned = [&](int way) {
+            if (last_way != 0 && way != last_way) lines = true;
+            last_way = way;
+        };
+        if (r.top() < seen.top() || r.bottom() > seen.bottom()) {
+            turned(r.bottom() > seen.bottom() ? 1 : -1);
             moved = v->isVisible() && page(v, r.bottom() > seen.bottom());
-        else if (r.left() < seen.left() || r.right() > seen.right())
+        } else if (r.left() < seen.left() || r.right() > seen.right()) {
+            turned(r.right() > seen.right() ? 2 : -2);
             // The add page stands on the right left to right, on the left right to left.
             moved = h->isVisible() && page(h, (r.right() > seen.right()) != h->isRightToLeft());
+        }
         if (!moved) break;
     }
     return in_view(area, w);

@@ -43,7 +43,7 @@ else()
   if(at LESS 0)
     fail("the plan lacks the pattern: ${plan}")
   endif()
-  string(FIND "${plan}" "13.50 = 12.00 + 1.98" at)
+  string(FIND "${plan}" "13.50 م : سيخ كامل 12.00 + باقٍ 1.98 ، وصلة 0.48" at)
   if(at LESS 0)
     fail("the plan lacks the split: ${plan}")
   endif()
@@ -265,6 +265,30 @@ run(four.csv --remnants four.csv --summary)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "16\t0\t0\t0.00\t0.00\n")
   fail("status ${status}")
 endif()
+# Two stock lengths and a remnant, each piece with one place to go: 11.90 from
+# a 12 m bar, 5.90 from a 6 m one, 4.00 from the remnant of 4.10. The plan
+# file orders by stock length and lists the remnant used, as the order lines do.
+file(WRITE "${WORK}/two-stocks.csv" "16,11.9,1,A\n16,5.9,1,B\n16,4.0,1,C\n")
+file(WRITE "${WORK}/one-remnant.csv" "16,4.1,1\n")
+set(case "two stock lengths and a remnant")
+run(two-stocks.csv --stock 6,12 --remnants one-remnant.csv -o two-plan.csv)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "1 Ø16 × 12 m = 0.02 t\n1 Ø16 × 6 m = 0.01 t\n  1 Ø16 × 4.1 m: بواقٍ من المخزن (remnants)\n")
+  fail("status ${status}")
+else()
+  file(STRINGS "${WORK}/two-plan.csv" plan_lines ENCODING UTF-8)
+  foreach(want
+      "القطر ( مم ),الأسياخ,طول السيخ ( م ),وزن المتر ( كجم ),الوزن ( كجم ),الوزن ( طن )"
+      "16,1,12.00,1.583,18.99,0.02" "16,1,6.00,1.583,9.50,0.01" "الاجمالى,2,,,28.49,0.03"
+      "القطر ( مم ),طول الباقى ( م ),العدد المستعمل" "16,4.10,1"
+      "16,باقٍ 4.10,1,1 × 4.00,0.10"
+      "1 Ø16 × 12 m = 0.02 t" "1 Ø16 × 6 m = 0.01 t" "من البواقى : 1 Ø16 × 4.10 m")
+    list(FIND plan_lines "${want}" at)
+    if(at LESS 0)
+      fail("no row '${want}' in the plan file")
+    endif()
+  endforeach()
+endif()
+
 # Refused in Arabic, the option or the lap named, status 2 and no plan file.
 foreach(spec
     "good.csv;--stock;12:abc|--stock"

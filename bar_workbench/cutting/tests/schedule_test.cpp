@@ -428,3 +428,33 @@ TEST(ScheduleCells, ACellIsNeverSplitAndKeepsItsLines) {
     EXPECT_EQ(r.bad[0].row, 3);
     EXPECT_NE(r.bad[0].why.find("النقطة"), std::string::npos) << r.bad[0].why;
 }
+
+// Grouped as read: equal diameter and length add their counts under the
+// first row's source, in the order the groups began; a group that would pass
+// a line's largest count goes on in a line of its own; the bad rows are the
+// same as read one by one.
+TEST(GroupedSchedule, EqualPiecesAddUpInTheOrderTheyCame) {
+    const struct {
+        const char* file;
+        std::vector<Want> want;
+        long long bad;
+    } cases[] = {
+        {"16,5.25,3,A\n12,2.00,4,B\n16,5.250,2,C\n12,2.001,1,D\n16,5.25,5\n",
+         {{16, 5250, 10, "A"}, {12, 2000, 4, "B"}, {12, 2001, 1, "D"}}, 0},
+        {"8,1,600000000,A\n8,1,500000000,B\n8,1,400000000,C\n8,1,100000000,D\n",
+         {{8, 1000, 600000000, "A"}, {8, 1000, 1000000000, "B"}}, 0},
+        {"diameter,length,count\n10,3,1\n10,x,2\n10,3,2\n", {{10, 3000, 3, "2"}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Schedule grouped = read_schedule_grouped(c.file);
+        expect_pieces(grouped, c.want);
+        EXPECT_EQ(grouped.bad_count, c.bad);
+        const Schedule each = read_schedule(c.file);
+        EXPECT_EQ(grouped.bad_count, each.bad_count);
+        long long all = 0, all_grouped = 0;
+        for (const Piece& p : each.pieces) all += p.count;
+        for (const Piece& p : grouped.pieces) all_grouped += p.count;
+        EXPECT_EQ(all, all_grouped);
+    }
+}

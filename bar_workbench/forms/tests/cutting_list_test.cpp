@@ -7,6 +7,7 @@
 #include "vardel_test_support.h"
 
 #include "bar_unit_weight.h"
+#include "cut_tool.h"
 #include "cutting_list.h"
 #include "output.h"
 #include "reports.h"
@@ -279,7 +280,7 @@ private slots:
             const double waste = cell(results, r, 8).toDouble();
             double kept = 0;
             long long offcuts = 0;
-            for (const QString& l : cell(results, r, 14).split(" ، ", Qt::SkipEmptyParts)) {
+            for (const QString& l : cell(results, r, 15).split(" ، ", Qt::SkipEmptyParts)) {
                 const QStringList times = l.split(" × ");
                 const long long n = times.size() == 2 ? times[0].toLongLong() : 1;
                 offcuts += n;
@@ -287,7 +288,8 @@ private slots:
             }
             QCOMPARE(cell(results, r, 13), QString::number(offcuts));
             // The whole list of offcuts in the tool tip of its cell.
-            QCOMPARE(results->item(r, 14)->toolTip(), cell(results, r, 14));
+            QCOMPARE(results->item(r, 15)->toolTip(), cell(results, r, 15));
+            QVERIFY(std::fabs(cell(results, r, 14).toDouble() - kept) < 0.0005);  // their total length
             QVERIFY(std::fabs(bars * 12.0 - (QString(rows[r].length).toDouble() + waste + kept)) < 0.005);
         }
         QCOMPARE(cell(results, 4, 0), QString("الاجمالى"));
@@ -654,7 +656,23 @@ private slots:
             formtest::screenshot(d, QString::fromLocal8Bit(shots) + "/cuttinglist-opened.png");
             formtest::screenshot(scroll->widget(), QString::fromLocal8Bit(shots) + "/cuttinglist-body.png");
         }
-        d->resize(640, 480);
+        // As opened, nothing scrolls sideways: every button is reached by the
+        // vertical bar alone, wholly in view, and no control covers another.
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
+        for (QPushButton* b : scroll->widget()->findChildren<QPushButton*>()) {
+            QVERIFY2(formtest::scroll_to(scroll, b) && formtest::in_view(scroll, b), qPrintable(b->objectName()));
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        }
+        const QList<QWidget*> controls = scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* a : controls) {
+            QVERIFY2(scroll->widget()->rect().contains(a->geometry()), qPrintable(a->objectName()));
+            for (QWidget* b : controls)
+                if (a != b && a->isVisibleTo(d) && b->isVisibleTo(d))
+                    QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + " " + b->objectName()));
+        }
+        // Below the narrowest width of its rows the body scrolls both ways.
+        d->resize(480, 360);
         // A native window takes its new size and lays itself out on the events that follow.
         QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
         QStringList names;
@@ -908,6 +926,55 @@ private slots:
         QCOMPARE(rows, QStringList({"16 3 1", "16 2.50 1", "16 1.20 2"}));
         QVERIFY(!d->plan());
         QVERIFY(!d->w("cmdkeep")->isEnabled());
+    }
+
+    // The dialog's plan file and vardel-cut's, for the same schedule and
+    // settings, are the same file: the same tables under the same headings.
+    // Two stock lengths and a remnant, each piece with one place to go:
+    // 11.90 from a 12 m bar, 5.90 from a 6 m one, 4.00 from the remnant; the
+    // two 13.50 joined, their remainders from a 6 m bar; the order says so by
+    // stock length and remnant.
+    void thePlanFileIsVardelCutsPlanFile() {
+        formtest::InTempDir dir;
+        vtest::put_file("16,11.9,1,A\n16,5.9,1,B\n16,4.0,1,C\n12,13.5,2,D\n", "s.csv");
+        vtest::put_file("16,4.1,1\n", "r.csv");
+        Vardel v;
+        CuttingListDialog* d = open_list(v);
+        {
+            OpenChooser chooser(dir.file("s.csv"));
+            formtest::click(d->w("cmdimport"));
+        }
+        type_cell(d, "stocks", 1, 0, "6");
+        type_cell(d, "remnants", 0, 0, "16");
+        type_cell(d, "remnants", 0, 1, "4.1");
+        type_cell(d, "remnants", 0, 2, "1");
+        plan(d);
+        QVERIFY(d->plan());
+        const QStringList order = plain(formtest::find<QPlainTextEdit>("order", d)->toPlainText()).split("\n");
+        QCOMPARE(order, QStringList({"2 Ø12 × 12 m = 0.02 t", "1 Ø12 × 6 m = 0.01 t", "1 Ø16 × 12 m = 0.02 t", "1 Ø16 × 6 m = 0.01 t",
+                                     "من البواقى : 1 Ø16 × 4.10 m"}));
+        {
+            Chooser chooser(dir.file("dialog.csv"));
+            formtest::click(d->w("cmdsave"));
+        }
+        const cuttool::Outcome tool = cuttool::run({dir.file("s.csv").toStdString(), "--stock", "12,6", "--remnants",
+                                                    dir.file("r.csv").toStdString(), "-o", dir.file("tool.csv").toStdString()});
+        QCOMPARE(tool.status, 0);
+        const QByteArray mine = vtest::file_bytes(dir.file("dialog.csv")), its = vtest::file_bytes(dir.file("tool.csv"));
+        QCOMPARE(QString::fromUtf8(mine), QString::fromUtf8(its));
+        const QList<QByteArray> lines = mine.split('\n');
+        QVERIFY(lines.value(0).startsWith("\xEF\xBB\xBF" "القطر ( مم ),القطع,طولها ( م ),الأسياخ للشراء,"));
+        for (const char* row : {"القطر ( مم ),الأسياخ,طول السيخ ( م ),وزن المتر ( كجم ),الوزن ( كجم ),الوزن ( طن )\r",
+                                "12,2,12.00,0.890,21.37,0.02\r", "12,1,6.00,0.890,5.34,0.01\r", "16,1,12.00,1.583,18.99,0.02\r", "16,1,6.00,1.583,9.50,0.01\r",
+                                "القطر ( مم ),طول الباقى ( م ),العدد المستعمل\r", "16,4.10,1\r",
+                                "12,2,13.50 م : سيخ كامل 12.00 + باقٍ 1.98 ، وصلة 0.48\r"})
+            QVERIFY2(lines.contains(QByteArray(row)), row);
+        // On paper too: the order lines by stock length, then the remnant.
+        const vardel::PrintSheet sheet = d->sheet();
+        QStringList printed;
+        for (const vardel::PrintSheet::Part& part : sheet.parts)
+            if (part.lines.value(0) == "طلب الحديد :") printed = part.lines.mid(1);
+        QCOMPARE(printed.replaceInStrings(QChar(0x200E), ""), order);
     }
 
     // The project's floors as a source: the floors chosen, each piece with

@@ -8,6 +8,7 @@
 #include "cutting_list.h"
 #include "output.h"
 #include "reports.h"
+#include "takeoff_shape.h"
 #include "takeoff_sheets.h"
 #include "takeoff_window.h"
 #include "xlsx_read.h"
@@ -19,14 +20,18 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -43,6 +48,7 @@ struct User {
     QStringList names;        // names typed for a new, renamed or copied item
     QStringList files;        // files chosen in the open and save dialogs
     std::vector<int> records; // slab records ticked
+    QStringList opened;       // each open dialog: its filter, then the folder it starts in
 };
 User* user = nullptr;
 
@@ -105,6 +111,11 @@ QStringList derived(TakeoffWindow* t, int row) {
     for (int c = vardel::ShownCutting; c <= vardel::ShownMass; ++c)
         out << (marks(t)->item(row, c) ? marks(t)->item(row, c)->text() : QString());
     return out;
+}
+
+void plan_list(vardel::CuttingListDialog* d) {
+    formtest::click(d->w("cmdplan"));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->running(), 60000);
 }
 
 QStringList summary_cells(TakeoffWindow* t) {
@@ -175,7 +186,10 @@ private slots:
         auto file = [](QWidget*, const QString&, const QString&, const QString&) {
             return user->files.isEmpty() ? QString() : user->files.takeFirst();
         };
-        h::set_open_chooser(file);
+        h::set_open_chooser([](QWidget*, const QString&, const QString& filter, const QString& start) {
+            user->opened << filter << start;
+            return user->files.isEmpty() ? QString() : user->files.takeFirst();
+        });
         h::set_save_chooser(file);
         vardel::reports::set_save_chooser([](QWidget*, const QString&, const QString&) {
             return user->files.isEmpty() ? QString() : user->files.takeFirst();
@@ -295,6 +309,35 @@ private slots:
         QTest::keyClick(marks(t), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(derived(t, 0).first(), QString("1125"));
         QVERIFY(!formtest::find<QPushButton>("chkplainsum", t)->isChecked());
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    // The keyboard is never caught in a table: Tab goes on from the marks to
+    // the commands (Enter and the arrows move between cells), and from the
+    // summary and the laps to the next control, Shift+Tab back.
+    void tabLeavesTheTables() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        add_member(t, "عمود", "C1", "1");
+        type_row(marks(t), {"1", "16"});
+        QCOMPARE(marks(t)->currentColumn(), int(takeoff::ColShape));
+        auto* tabs = formtest::find<QTabWidget>("tabs", t);
+        const struct { int tab; QWidget* table; QWidget* next; } cases[] = {
+            {0, marks(t), t->w("cmdrecords")},
+            {1, formtest::find<QTableWidget>("summary", t), tree(t)},
+            {2, formtest::find<QTableWidget>("laps", t), nullptr},  // any control but the table
+        };
+        for (const auto& c : cases) {
+            tabs->setCurrentIndex(c.tab);
+            c.table->setFocus();
+            QTest::keyClick(c.table, Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY2(now && (c.next ? now == c.next : now != c.table && !c.table->isAncestorOf(now)),
+                     qPrintable(c.table->objectName() + " → " + (now ? now->objectName() : QString())));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY2(QApplication::focusWidget() == c.table, qPrintable(c.table->objectName()));
+        }
         user->unsaved = {Unsaved::Discard};
     }
 
@@ -518,6 +561,43 @@ private slots:
         user->unsaved = {Unsaved::Discard};
     }
 
+    // The import starts in the folder the last schedule came from, in this
+    // run and the next; it offers CSV files and Excel workbooks, and its
+    // button's tip says it reads both.
+    void theImportRemembersItsFolder() {
+        formtest::InTempDir dir;
+        QVERIFY(QDir().mkpath("جداول"));
+        const QString folder = QDir::current().filePath("جداول");
+        vtest::put_file("floor,member,mark,diameter,shape,A,count\r\nGF,C1,1,16,00,3000,4\r\n", folder + "/a.csv");
+        {
+            Vardel v;
+            TakeoffWindow* t = open_takeoff(v);
+            QCOMPARE(formtest::text(t->w("cmdimport")), QString("استيراد من ملف CSV..."));
+            QVERIFY(t->w("cmdimport")->toolTip().contains("CSV"));
+            QVERIFY(t->w("cmdimport")->toolTip().contains("Excel"));
+            user->files = {folder + "/a.csv"};
+            formtest::Messages said;
+            formtest::click(t->w("cmdimport"));
+            QCOMPARE(tree_lines(t), QStringList({"الأساسات", "GF", "  أخرى C1"}));
+            formtest::click(t->w("cmdimport"));  // cancelled
+        }
+        {
+            Vardel v;
+            formtest::click(open_takeoff(v)->w("cmdimport"));  // cancelled
+        }
+        QCOMPARE(user->opened.size(), 6);
+        const auto same_folder = [](const QString& a, const QString& b) {
+            return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+        };
+        const QString starts[] = {QDir::currentPath(), folder, folder};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(user->opened[2 * i].contains("*.csv") && user->opened[2 * i].contains("*.xlsx"),
+                     qPrintable(user->opened[2 * i]));
+            QVERIFY2(same_folder(user->opened[2 * i + 1], starts[i]), qPrintable(user->opened[2 * i + 1]));
+        }
+        user->unsaved = {Unsaved::Discard};
+    }
+
     // The project as a workbook: its summary sheet first, the total of the
     // whole a sum whose stored result is the window's.
     void theProjectAsAWorkbook() {
@@ -735,6 +815,176 @@ private slots:
             QCOMPARE(back[i].count, held[i].count);
         }
         vardel::cutting_list::set_floor_chooser({});
+    }
+
+    // Planned from the project, the cutting list joins each diameter by the
+    // project's laps (12 mm at 50 d, 16 mm at least 900 mm, 20 mm at the
+    // project's own 40 d), whatever its lap box says, and says so on screen
+    // and on paper; pieces from elsewhere alone are joined by the box again.
+    void theProjectsLapsJoinItsPieces() {
+        formtest::InTempDir dir;
+        vardel::cutting_list::set_floor_chooser([](QWidget*, const std::vector<QString>& floors) {
+            std::vector<int> all;
+            for (int i = 0; i < static_cast<int>(floors.size()); ++i) all.push_back(i);
+            return std::optional<std::vector<int>>(all);
+        });
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        auto* laps = formtest::find<QTableWidget>("laps", t);
+        const struct { int row, column; const char* text; } typed[] = {
+            {0, 0, "12"}, {0, 1, "50"}, {1, 0, "16"}, {1, 2, "900"}};
+        for (const auto& c : typed) laps->item(c.row, c.column)->setText(c.text);
+        QCOMPARE(takeoff::lap_mm(t->project().settings, 16), 900.0);
+        add_member(t, "عمود", "C1", "1");
+        type_row(marks(t), {"1", "12", "00", "15000", "", "", "", "", "2", "", ""});
+        type_row(marks(t), {"2", "16", "00", "20000", "", "", "", "", "1", "", ""});
+        type_row(marks(t), {"3", "20", "00", "14000", "", "", "", "", "1", "", ""});
+
+        vardel::CuttingListDialog* list = vtest::open_list(v);
+        QVERIFY(list);
+        formtest::retype(list->w("txtlap"), "30");
+        QCOMPARE(formtest::text(list->w("lbllap")), QString(" طول الوصلة ( بعدد الأقطار ) = "));
+        formtest::click(list->button("cmdproject"));
+        QVERIFY(formtest::text(list->w("lbllap")).contains("الوصلات من جدول المشروع"));
+        QVERIFY(list->w("lbllap")->width() >= list->w("lbllap")->sizeHint().width());  // never cut short
+        QVERIFY(list->w("txtlap")->toolTip().contains("Ø16 : 0.90 م"));
+        // The table edited while the list is open: the list shows it at once.
+        laps->item(0, 1)->setText("60");
+        QVERIFY(list->w("txtlap")->toolTip().contains("Ø12 : 0.72 م"));
+        laps->item(0, 1)->setText("50");
+        if (const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS"); !shots.isEmpty())
+            formtest::screenshot(list->findChild<QScrollArea*>()->widget(), shots + "/cuttinglist-laps.png");
+        auto lap_of_split = [list](int d) -> long long {
+            for (const cutting::DiameterPlan& p : list->plan()->diameters)
+                if (p.diameter_mm == d && p.splits.size() == 1) return p.splits[0].lap;
+            return -1;
+        };
+        plan_list(list);
+        QVERIFY(list->plan());
+        const std::pair<int, long long> project_laps[] = {{12, 600}, {16, 900}, {20, 800}};
+        for (const auto& [d, lap] : project_laps) QCOMPARE(lap_of_split(d), lap);
+        QVERIFY2(list->sheet().parts[0].lines.join("\n").contains("الوصلات من جدول المشروع : Ø12 0.60 م ، Ø16 0.90 م ، Ø20 0.80 م"),
+                 qPrintable(list->sheet().parts[0].lines.join("\n")));
+
+        // The same bar from a file alone: the box's 30 d.
+        {
+            formtest::Messages yes;
+            formtest::click(list->button("cmdclear"));
+        }
+        vtest::put_file("12,15,2\n", "own.csv");
+        vardel::cutting_list::set_open_chooser(
+            [](QWidget*, const QString&, const QString&) { return QDir::current().filePath("own.csv"); });
+        formtest::click(list->button("cmdimport"));
+        vardel::cutting_list::set_open_chooser({});
+        QCOMPARE(formtest::text(list->w("lbllap")), QString(" طول الوصلة ( بعدد الأقطار ) = "));
+        QVERIFY(list->w("lbllap")->width() >= list->w("lbllap")->sizeHint().width());
+        plan_list(list);
+        QVERIFY(list->plan());
+        QCOMPARE(lap_of_split(12), 360LL);
+        vardel::cutting_list::set_floor_chooser({});
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    // The sketch of every shape at the window's own size, with values as a
+    // schedule gives them: each leg's label inside the view, clear of every
+    // leg and of the other labels.
+    void theShapeLabelsStayClear() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        auto* view = formtest::find<vardel::ShapeView>("shape", t);
+        const struct { const char* code; std::array<const char*, 5> dims; int labels; } sketches[] = {
+            {"00", {"12000"}, 1}, {"01", {"6000"}, 1}, {"11", {"500", "300"}, 2}, {"12", {"1000", "800", "200"}, 2},
+            {"13", {"400", "200", "400"}, 3}, {"21", {"300", "1500", "300"}, 3},
+            {"26", {"1000", "400", "1500", "300"}, 3}, {"31", {"300", "400", "500", "300"}, 4},
+            {"33", {"1000", "300", "200"}, 3}, {"41", {"200", "300", "1000", "300", "200"}, 5},
+            {"51", {"400", "200", "100"}, 3}, {"51", {"1250", "1250", "1250"}, 3}, {"63", {"300", "200", "120", "300"}, 3},
+            {"75", {"500", "300"}, 1}, {"77", {"500", "80", "10"}, 3},
+        };
+        QImage all(view->width(), view->height() * static_cast<int>(std::size(sketches)), QImage::Format_RGB32);
+        all.fill(Qt::white);
+        int row = 0;
+        QStringList faults;
+        for (const auto& c : sketches) {
+            vardel::ShapeSketch s;
+            s.code = c.code;
+            for (int i = 0; i < 5; ++i) s.dims[static_cast<std::size_t>(i)] = c.dims[static_cast<std::size_t>(i)];
+            view->set(s);
+            const vardel::SketchLayout lay = view->layout();
+            const QString what = QString(c.code) + " " + c.dims[0];
+            QCOMPARE(static_cast<int>(lay.labels.size()), c.labels);
+            for (std::size_t i = 0; i < lay.labels.size(); ++i) {
+                const vardel::SketchLabel& l = lay.labels[i];
+                if (!QRectF(view->rect()).adjusted(0, 16, 0, 0).contains(l.rect)) faults << what + ": " + l.text + " outside";
+                if (vardel::label_clashes(l.rect, lay, i)) faults << what + ": " + l.text + " over a leg or a label";
+                if (!l.text.contains(" = ")) faults << what + ": " + l.text + " without its value";
+            }
+            QPainter(&all).drawImage(0, view->height() * row++, view->grab().toImage());
+        }
+        if (const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS"); !shots.isEmpty()) all.save(shots + "/shapes.png");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    // A long member name prints whole in two even lines of its cell, the
+    // numbers beside it unbroken, the shapes no taller than a short row's;
+    // a short name stays one line.
+    void aLongMemberNamePrinted() {
+        namespace ts = vardel::takeoff_sheets;
+        const QChar nbsp(0x00A0);
+        const struct { QString text; int lines; } names[] = {
+            {"كمرة ك2", 1},
+            {"كمرة الكمرة الرئيسية الطويلة فوق المحور الثالث", 2},
+            {"كمرة الكمرة الرئيسية الطويلة فوق المحور الثالث من الجهة الشمالية للمبنى", 3},
+            {"كمرةطويلةبلامسافاتأبداًفيهاولاتنقسمإلىسطور", 1},
+        };
+        for (const auto& n : names) {
+            const QString even = ts::in_even_lines(n.text);
+            QCOMPARE(QString(even).replace(nbsp, ' '), n.text);
+            if (n.lines == 1) {
+                QCOMPARE(even, n.text);
+                continue;
+            }
+            const QStringList lines = even.split(' ');
+            QCOMPARE(lines.size(), n.lines);
+            for (const QString& l : lines) QVERIFY2(l.size() <= 30, qPrintable(l));
+        }
+        // A tall cell: the sketch about two lines high, in its middle; never flat.
+        const QRectF tall = ts::sketch_box(QRectF(0, 0, 60, 200), 10);
+        QVERIFY(tall.height() <= 22.0 + 1e-9);
+        QCOMPARE(tall.center().y(), 100.0);
+        const QRectF wide = ts::sketch_box(QRectF(0, 0, 300, 20), 10);
+        QVERIFY(wide.width() <= 2.2 * wide.height() + 1e-9);
+
+        formtest::InTempDir dir;
+        takeoff::Project p;
+        takeoff::Floor f{"الدور الأرضى", {}};
+        takeoff::Member m;
+        m.type = takeoff::MemberType::Beam;
+        m.name = "الكمرة الرئيسية الطويلة فوق المحور الثالث";
+        m.count = 2;
+        m.marks.push_back({"1", "16", "21", "", {"300", "1500", "300", "", ""}, "4", ""});
+        m.marks.push_back({"2", "8", "51", "", {"250", "500", "100", "", ""}, "12", ""});
+        f.members.push_back(m);
+        p.floors.push_back(f);
+        const sheets::Document doc = ts::project_sheets(p);
+        QCOMPARE(doc.tables[0].rows[0][0].split(' ').size(), 2);
+        QCOMPARE(QString(doc.tables[0].rows[0][0]).replace(nbsp, ' '), "كمرة " + QString::fromStdString(m.name));
+        // The file saved keeps the name as typed.
+        QCOMPARE(QString::fromStdString(ts::schedule_rows(p, 0)[1][0]), "كمرة " + QString::fromStdString(m.name));
+        const QByteArray pdf = sheets::pdf(doc);
+        QFile out("long.pdf");
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(pdf);
+        out.close();
+        QProcess text;
+        text.start("pdftotext", {"long.pdf", "-"});
+        if (text.waitForFinished(20000) && text.exitCode() == 0) {
+            const QString all = QString::fromUtf8(text.readAllStandardOutput());
+            for (const char* number : {"1.580", "0.395", "16.40", "25.92"}) QVERIFY2(all.contains(number), number);
+        }
+        if (const QString shots = qEnvironmentVariable("TAKEOFF_SHOTS"); !shots.isEmpty())
+            QFile::copy("long.pdf", shots + "/long-name.pdf");
     }
 
     // The sheets: every floor's schedule and the summary, the project's

@@ -150,8 +150,29 @@ TEST(Shapes, CodesAndLetters) {
     EXPECT_EQ(shapes::letters("51"), "ABC");
     EXPECT_EQ(shapes::letters("99"), "");
     EXPECT_EQ(shapes::needed_letters("26"), "ABC");
-    const std::pair<int, double> radii[] = {{6, 12}, {8, 16}, {12, 24}, {16, 32}, {20, 70}, {25, 87}, {32, 112}, {40, 140}, {50, 175}};
-    for (const auto& [d, r] : radii) EXPECT_EQ(shapes::minimum_radius_mm(d), r) << d;
+}
+
+// The standard's table of the bar sizes: the minimum scheduling radius r
+// and the minimum end projection P (general bends, at least 5d straight).
+TEST(Shapes, RadiusAndEndProjectionByTheStandardsTable) {
+    struct Row { int d; double r, p; };
+    const Row table[] = {{6, 12, 110},  {8, 16, 115},  {10, 20, 120},  {12, 24, 125},  {16, 32, 130},
+                         {20, 70, 190}, {25, 87, 240}, {32, 112, 305}, {40, 140, 380}, {50, 175, 475}};
+    for (const Row& row : table) {
+        EXPECT_EQ(shapes::minimum_radius_mm(row.d), row.r) << row.d;
+        EXPECT_EQ(shapes::minimum_end_projection_mm(row.d), row.p) << row.d;
+    }
+    // Other sizes: never less than a smaller size's, and at least the bend
+    // and 5d of straight.
+    for (int d = 2; d <= 60; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_GE(shapes::minimum_radius_mm(d), shapes::minimum_radius_mm(d - 1));
+        EXPECT_GE(shapes::minimum_end_projection_mm(d), shapes::minimum_end_projection_mm(d - 1));
+        EXPECT_GE(shapes::minimum_end_projection_mm(d), shapes::minimum_radius_mm(d) + 6.0 * d);
+    }
+    const std::pair<int, double> between[] = {{14, 130}, {17, 165}, {22, 210}};
+    for (const auto& [d, p] : between) EXPECT_EQ(shapes::minimum_end_projection_mm(d), p) << d;
+    EXPECT_EQ(shapes::minimum_end_projection_mm(0), 0);
 }
 
 }  // namespace

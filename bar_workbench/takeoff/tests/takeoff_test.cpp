@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace takeoff;
@@ -226,6 +228,39 @@ TEST(Takeoff, LapsByDiameter) {
     EXPECT_EQ(table[2].diameter_mm, 12);
     EXPECT_DOUBLE_EQ(table[2].lap_mm, 700);
     EXPECT_DOUBLE_EQ(table[0].lap_mm, 320);  // 8 mm at 40 d
+}
+
+// The project's laps as the engine takes them: whole mm, never shorter than
+// the table asks, each diameter the project uses or lists; a split's lap is
+// the table's; a lap longer than half a stock bar is refused by name.
+TEST(Takeoff, TheEngineJoinsByTheProjectsLaps) {
+    Project p = building();
+    p.settings.laps = {{12, 50, 0}, {16, 40, 900}, {32, 40, 0}, {10, 40, 412.2}};
+    const std::pair<int, cutting::mm> expected[] = {
+        {8, 320}, {10, 413}, {12, 600}, {16, 900}, {20, 800}, {25, 1000}, {32, 1280}};
+    const auto laps = cut_laps(p);
+    ASSERT_EQ(laps.size(), std::size(expected));
+    for (const auto& [d, lap] : expected) EXPECT_EQ(laps.at(d), lap) << d;
+
+    p.floors[1].members[1].marks.push_back(mark("4", "12", "00", {"15000"}, "2"));
+    p.floors[1].members[1].marks.push_back(mark("5", "16", "00", {"20000"}, "1"));
+    cutting::Settings s;
+    s.lap_diameters = 30;  // the box: not the project's
+    s.lap_mm_by_diameter = laps;
+    const cutting::Result r = cutting::plan(cut_pieces(p, {}), s);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    std::map<int, cutting::mm> split_laps;
+    for (const auto& d : r.plan.diameters)
+        for (const auto& sp : d.splits) split_laps[d.diameter_mm] = sp.lap;
+    EXPECT_EQ(split_laps, (std::map<int, cutting::mm>{{12, 600}, {16, 900}}));
+    EXPECT_EQ(cutting::lap_of(s, 20), 800);
+    EXPECT_EQ(cutting::lap_of(s, 14), 420);  // not the project's: the box's 30 d
+
+    s.lap_mm_by_diameter[16] = 6500;  // more than half of a 12 m bar
+    const std::string refused = cutting::check(cut_pieces(p, {}), s);
+    EXPECT_NE(refused.find("\xC3\x98" "16"), std::string::npos) << refused;
+    s.lap_mm_by_diameter[16] = -1;
+    EXPECT_FALSE(cutting::check(cut_pieces(p, {}), s).empty());
 }
 
 TEST(Takeoff, RowsThroughTabSeparatedText) {

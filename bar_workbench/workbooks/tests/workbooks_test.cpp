@@ -3,6 +3,7 @@
 // list's pieces imported again as the same pieces; under locales whose
 // decimal sign is a comma.
 #include "fixture.h"
+#include "plan_table.h"
 #include "workbooks.h"
 #include "xlsx_read.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <map>
@@ -150,6 +152,61 @@ TEST_P(Workbooks, OrderLinesForSeveralStockLengths) {
     }
     EXPECT_NEAR(kg, want, 0.0005);
     EXPECT_EQ(bars, want_bars);
+}
+
+// Two stock lengths and a remnant, each piece with one place to go: the
+// order sheet has a line per stock length, the patterns say the bar each is
+// cut from, and a last sheet lists the remnant used, under the plan file's headings.
+TEST_P(Workbooks, StockLengthsAndRemnantsUsed) {
+    const std::vector<cutting::Piece> pieces = {{16, 11900, 1, "أ"}, {16, 5900, 1, "ب"}, {16, 4000, 1, "ج"}};
+    cutting::Settings settings;
+    settings.stocks = {{12000}, {6000}};
+    settings.remnants = {{16, 4100, 1}};
+    const cutting::Result plan = cutting::plan(pieces, settings);
+    ASSERT_EQ(plan.error, "");
+    const xlsx::Workbook book = workbooks::cutting_list(plan.plan, pieces, settings);
+    ASSERT_EQ(book.sheets.size(), 5u);
+    const std::string bytes = bytes_of(book);
+    const std::vector<csv::Row> texts = plan_table::rows(plan.plan, settings);
+    auto heading_of = [&](std::size_t sheet) {
+        std::vector<std::string> h;
+        const Rows rows = read_sheet(bytes, sheet);
+        for (const xlsx_read::Cell& c : rows.at(book.sheets[sheet].first_row())) h.push_back(c.text);
+        return h;
+    };
+    auto body_of = [&](std::size_t sheet) {
+        std::vector<std::vector<std::string>> out;
+        const Rows rows = read_sheet(bytes, sheet);
+        for (const auto& [n, row] : rows)
+            if (n > book.sheets[sheet].first_row()) {
+                std::vector<std::string> cells;
+                for (const xlsx_read::Cell& c : row) cells.push_back(c.kind == xlsx_read::Cell::Number ? "#" + c.text : c.text);
+                out.push_back(cells);
+            }
+        return out;
+    };
+    const struct {
+        std::size_t sheet;
+        std::vector<std::vector<std::string>> rows;
+    } cases[] = {
+        // (the masses are formulas, their sum the engine's: above)
+        {workbooks::Order, {{"#16", "#1", "#12"}, {"#16", "#1", "#6"}, {"الاجمالى", "#2", ""}}},
+        {workbooks::Patterns, {{"#16", "#12", "#1", "1 × 11.90", "#0.1"}, {"#16", "#6", "#1", "1 × 5.90", "#0.1"},
+                               {"#16", "باقٍ 4.10", "#1", "1 × 4.00", "#0.1"}}},
+        {workbooks::RemnantsUsed, {{"#16", "#4.1", "#1"}}},
+    };
+    // The totals sheet names its columns as the plan file's totals do, but
+    // for the two its masses are reckoned from.
+    for (const std::string& h : heading_of(workbooks::Totals))
+        if (h != "طول الأسياخ للشراء ( م )" && h != "وزن المتر ( كجم )")
+            EXPECT_NE(std::find(texts.front().begin(), texts.front().end(), h), texts.front().end()) << h;
+    for (const auto& c : cases) {
+        // The sheet's heading is a heading row of the plan file.
+        EXPECT_NE(std::find(texts.begin(), texts.end(), heading_of(c.sheet)), texts.end()) << c.sheet;
+        std::vector<std::vector<std::string>> body = body_of(c.sheet);
+        for (auto& row : body) row.resize(c.rows.front().size());
+        EXPECT_EQ(body, c.rows) << c.sheet;
+    }
 }
 
 TEST_P(Workbooks, SlabRecordsKeepTheirTexts) {

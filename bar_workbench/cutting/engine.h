@@ -81,6 +81,7 @@ struct Priced {
     double value = 0;
     double upper = 0;  // no pattern is worth more
     bool exact = false;
+    std::vector<Column> more;  // others worth more than a bar (pareto_price)
 };
 // By dynamic programming over the capacity (exact), or greedy with the
 // continuous bound when the table would be too large.
@@ -89,6 +90,11 @@ Priced price(const Problem& p, const std::vector<int>& rows, const std::vector<d
 // By depth-first search, up to `limit` steps: exact when it ends within them.
 Priced search_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
                     const std::vector<long long>& d, long long limit, const Stop& stop);
+// By dynamic programming over the lengths, keeping only the patterns that
+// no lighter one matches, and only those that may beat `floor`: exact
+// within `limit` steps; none over `floor`: the column is empty.
+Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                    const std::vector<long long>& d, long long limit, const Stop& stop, double floor = 0);
 
 // ---- relaxation.cpp: the continuous relaxation by column generation ----
 struct Relaxation {
@@ -109,6 +115,13 @@ Relaxation relax(const Problem& p, const std::vector<long long>& d, Pool& pool, 
 long long ceil_bound(double lb);
 // The length bound and Martello and Toth's L2.
 long long length_bound(const Problem& p, const Stop& stop);
+
+// ---- exact_fill.cpp: bars cut to the millimetre, one after another ----
+// Each bar from the longest pieces left, closed by one or two pieces that
+// fill it exactly where there are such; one piece at a time, so meant for
+// pieces counted in ones (many distinct lengths). Nothing when the stop
+// comes first.
+std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, const Stop& stop);
 
 // ---- search.cpp: the fewest bars of one stock length ----
 struct Solved {

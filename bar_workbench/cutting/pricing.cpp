@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <numeric>
 
 namespace cutting::engine {
@@ -196,5 +198,103 @@ Priced search_price(const Problem& p, const std::vector<int>& rows, const std::v
     return out;
 }
 
+// The same by dynamic programming over the lengths, keeping only the
+// patterns no other beats (lighter and worth as much or more): at values
+// near the lengths' share of a bar, few patterns stay, whatever the
+// capacity. Lengths are taken by falling value per length, and a pattern
+// that cannot beat the best with the room it has left at that value is
+// dropped. Exact unless it takes more than `limit` steps.
+Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                    const std::vector<long long>& d, long long limit, const Stop& stop, double floor) {
+    struct Stage { int item; long long times; mm w; double v; double ratio; };
+    std::vector<Stage> stages;
+    const mm cap = p.capacity();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (y[r] <= 1e-12) continue;
+        const int i = rows[r];
+        const mm w = p.weight(i);
+        long long left = std::min<long long>(d[i], cap / w);
+        for (long long k = 1; left > 0; k *= 2) {
+            const long long t = std::min(k, left);
+            stages.push_back({i, t, w * t, y[r] * static_cast<double>(t), y[r] / static_cast<double>(w)});
+            left -= t;
+        }
+    }
+    std::stable_sort(stages.begin(), stages.end(), [](const Stage& a, const Stage& b) { return a.ratio > b.ratio; });
+    // The continuous fill of the stages after s in `room`: by the sums of
+    // the weights and values before each stage.
+    std::vector<mm> wsum(stages.size() + 1, 0);
+    std::vector<double> vsum(stages.size() + 1, 0);
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        wsum[s + 1] = wsum[s] + stages[s].w;
+        vsum[s + 1] = vsum[s] + stages[s].v;
+    }
+    auto fill = [&](std::size_t s, mm room) {
+        // Stages s+1 .. k-1 whole, k in part.
+        const mm reach = wsum[s + 1] + room;
+        const std::size_t k = static_cast<std::size_t>(std::upper_bound(wsum.begin() + static_cast<std::ptrdiff_t>(s + 1), wsum.end(), reach) - wsum.begin()) - 1;
+        double v = vsum[k] - vsum[s + 1];
+        if (k < stages.size()) v += static_cast<double>(reach - wsum[k]) * stages[k].ratio;
+        return v;
+    };
+    struct State { mm w; double v; int chain; };
+    struct Link { int stage; int prev; };
+    std::vector<State> list{{0, 0.0, -1}}, shifted, merged;
+    std::vector<Link> links;
+    double best = floor;
+    int best_chain = -2;  // none found over the floor
+    std::vector<int> earlier;  // the best before, worth more than the floor
+    long long work = 0;
+    bool cut = false;
+    for (std::size_t s = 0; s < stages.size() && !cut; ++s) {
+        const Stage& st = stages[s];
+        shifted.clear();
+        for (const State& x : list) {
+            if (x.w + st.w > cap) break;
+            shifted.push_back({x.w + st.w, x.v + st.v, x.chain});
+        }
+        merged.clear();
+        std::size_t a = 0, b = 0;
+        double last = -1;
+        while (a < list.size() || b < shifted.size()) {
+            const bool take_b = a == list.size() || (b < shifted.size() && (shifted[b].w < list[a].w ||
+                                                     (shifted[b].w == list[a].w && shifted[b].v > list[a].v)));
+            State x = take_b ? shifted[b++] : list[a++];
+            if (x.v <= last + 1e-12) continue;  // a lighter one is worth as much
+            if (x.v <= best + 1e-12 && x.v + fill(s, cap - x.w) <= best + 1e-12) continue;
+            if (take_b) {
+                links.push_back({static_cast<int>(s), x.chain});
+                x.chain = static_cast<int>(links.size()) - 1;
+            }
+            if (x.v > best + 1e-12) {
+                if (best_chain >= 0 && earlier.size() < 8) earlier.push_back(best_chain);
+                best = x.v;
+                best_chain = x.chain;
+            }
+            last = x.v;
+            merged.push_back(x);
+        }
+        list.swap(merged);
+        work += static_cast<long long>(list.size() + shifted.size());
+        cut = work > limit || ((s & 15) == 0 && stop.now());
+    }
+    stop.spend(work + static_cast<long long>(stages.size()) * 4);
+    auto column = [&](int chain) {
+        std::map<int, long long> times;
+        for (int c = chain; c >= 0; c = links[static_cast<std::size_t>(c)].prev) {
+            const Stage& st = stages[static_cast<std::size_t>(links[static_cast<std::size_t>(c)].stage)];
+            times[st.item] += st.times;
+        }
+        return Column(times.begin(), times.end());
+    };
+    Priced out;
+    out.column = column(best_chain);
+    if (floor >= 1)
+        for (int c : earlier) out.more.push_back(column(c));
+    out.value = best_chain == -2 ? 0 : best;
+    out.upper = cut ? std::max(best, static_cast<double>(cap) * stages.front().ratio) : best;
+    out.exact = !cut;
+    return out;
+}
 
 }  // namespace cutting::engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace cutting::engine {
 
@@ -24,6 +25,19 @@ public:
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
+        // What the table over the capacity would cost.
+        mm g = 0;
+        for (int i : rows_) g = std::gcd(g, p.weight(i));
+        const double table = g > 0 ? static_cast<double>(m_) * static_cast<double>(p.capacity() / g) / 8 : 0;
+        // A large table and a few pieces a bar (a long stock in millimetres):
+        // priced by the patterns no lighter one matches, up to about the
+        // table's cost, those found so far tried first, more pivots, and a
+        // relaxation settled once its bound rounds up to its value; else the
+        // quicker search, then the table.
+        mm lightest = p.capacity();
+        for (int i : rows_) lightest = std::min(lightest, p.weight(i));
+        large_ = table * 8 > 5e6 && p.capacity() < 8 * lightest;
+        table_limit_ = static_cast<long long>(std::min(table, 4e6));  // its memory grows with its steps
         std::set<std::vector<std::pair<int, long long>>> seen;
         stop_.spend(static_cast<long long>(pool_.size()) * 40 + static_cast<long long>(m_) * 8);
         for (const Column& c : pool_) {
@@ -36,7 +50,7 @@ public:
         Relaxation out;
         if (m_ == 0) { out.optimal = true; return out; }
         start();
-        const std::size_t limit = 60 * m_ + 2000;
+        const std::size_t limit = (large_ ? 200 : 60) * m_ + 2000;
         std::vector<double> y(m_), u(m_);
         duals(y);
         for (std::size_t it = 0; it < limit; ++it) {
@@ -49,11 +63,44 @@ public:
             // when that finds nothing.
             Col enter;
             bool found = false;
+            // On a large table, the patterns found so far first: the
+            // knapsack only when none of them is worth more than a bar.
+            if (large_) {
+                double top = 1 + 1e-7;
+                std::size_t pick = local_.size();
+                for (std::size_t k = 0; k < local_.size(); ++k) {
+                    const double v = value(local_[k], y);
+                    if (v > top) { top = v; pick = k; }
+                }
+                stop_.spend(static_cast<long long>(local_.size()) / 2 + 1);
+                if (pick < local_.size()) {
+                    enter.entries = local_[pick];
+                    found = true;
+                }
+            }
             for (int pass = centre_.empty() ? 1 : 0; pass < 2 && !found; ++pass) {
                 std::vector<double> yp(m_);
                 for (std::size_t r = 0; r < m_; ++r)
                     yp[r] = std::max(0.0, pass == 0 ? 0.8 * centre_[r] + 0.2 * y[r] : y[r]);
-                Priced pr = search_price(p_, rows_, yp, d_, 20000, stop_);
+                Priced pr;
+                if (large_) {
+                    // The best pattern found so far sets the value to beat:
+                    // the search then only has to show that none is better.
+                    double floor = 1;
+                    std::size_t warm = local_.size();
+                    for (std::size_t k = 0; k < local_.size(); ++k) {
+                        const double v = value(local_[k], yp);
+                        if (v > floor) { floor = v; warm = k; }
+                    }
+                    stop_.spend(static_cast<long long>(local_.size()) / 2 + 1);
+                    pr = pareto_price(p_, rows_, yp, d_, table_limit_, stop_, floor);
+                    if (pr.column.empty() && warm < local_.size()) {
+                        for (const auto& [row, t] : local_[warm]) pr.column.push_back({rows_[static_cast<std::size_t>(row)], t});
+                        pr.value = floor;
+                    }
+                } else {
+                    pr = search_price(p_, rows_, yp, d_, 20000, stop_);
+                }
                 if (!pr.exact && !(pr.value > 1 + 1e-9 && value(project(pr.column), y) > 1 + 1e-9))
                     pr = price(p_, rows_, yp, d_, stop_);
                 double dual = 0;
@@ -62,6 +109,13 @@ public:
                     const double lb = dual / std::max(1.0, pr.upper);
                     out.bound = std::max(out.bound, lb);
                     if (lb > centre_bound_) { centre_bound_ = lb; centre_ = yp; }
+                }
+                for (const Column& c : pr.more) {
+                    auto e = project(c);
+                    if (value(e, y) > 1 + 1e-9 && known_.insert(c).second) {
+                        pool_.push_back(c);
+                        local_.push_back(std::move(e));
+                    }
                 }
                 if (!pr.column.empty()) {
                     auto e = project(pr.column);
@@ -77,11 +131,12 @@ public:
             }
             if (!found) break;
             // The bound of a rest is settled once the value rounds up to it
-            // (the root goes on: its patterns are rounded).
+            // (the root goes on: its patterns are rounded; unless on a large
+            // table, where the last pivots cost more than the dive needs).
             {
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
-                if (!probe_ && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
+                if ((!probe_ || large_) && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
                     out.settled = true;
                     break;
                 }
@@ -248,6 +303,8 @@ private:
     std::vector<double> inv_;  // basis inverse, row-major
     std::vector<double> xb_;
     std::size_t pivots_ = 0;
+    long long table_limit_ = 0;
+    bool large_ = false;
 };
 
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 
 namespace cutting::engine {
@@ -405,6 +406,19 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     out.bound = length_bound(p, stop);
     long long best = bars_of(out.packing);
     if (!search || best <= out.bound) return out;
+    // Many distinct lengths counted in ones, a few a bar: bars cut to the
+    // millimetre.
+    if (const long long pieces = std::accumulate(p.demand.begin(), p.demand.end(), 0LL);
+        p.size() >= 500 && p.size() <= 20000 && pieces <= 8LL * p.size() && pieces <= 16 * best) {
+        const Stop part = stop.part(stop.left() / 8);
+        auto exact = fill_exactly(p, p.demand, part);
+        stop.take(part);
+        if (exact && bars_of(*exact) < best) {
+            out.packing = std::move(*exact);
+            best = bars_of(out.packing);
+            if (best <= out.bound) return out;
+        }
+    }
     // Over 3 000 lengths of one diameter the dense basis inverse would take
     // more memory than the plan is worth: the emptiest bars again only.
     if (p.size() > many_lengths) {

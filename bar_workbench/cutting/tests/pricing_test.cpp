@@ -1,0 +1,242 @@
+// The knapsack of the pricing and the continuous relaxation, inside the
+// engine: against every pattern tried one by one, and against known optima.
+#include "engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+using namespace cutting;
+using namespace cutting::engine;
+
+namespace {
+
+struct Rng {
+    std::uint64_t s;
+    std::uint64_t next() {
+        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+        return s;
+    }
+    long long in(long long a, long long b) { return a + static_cast<long long>(next() % static_cast<std::uint64_t>(b - a + 1)); }
+};
+
+// The most valuable pattern by trying every one.
+double brute_best(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
+                  const std::vector<long long>& d) {
+    double best = 0;
+    std::function<void(std::size_t, mm, double)> go = [&](std::size_t r, mm room, double v) {
+        best = std::max(best, v);
+        if (r == rows.size()) return;
+        const mm w = p.weight(rows[r]);
+        for (long long t = 0; t <= d[static_cast<std::size_t>(rows[r])] && t * w <= room; ++t)
+            go(r + 1, room - t * w, v + static_cast<double>(t) * y[r]);
+    };
+    go(0, p.capacity(), 0);
+    return best;
+}
+
+// A column's weight within the capacity and its times within the demands.
+double checked_value(const Problem& p, const Column& c, const std::vector<int>& rows, const std::vector<double>& y,
+                     const std::vector<long long>& d) {
+    mm w = 0;
+    double v = 0;
+    for (const auto& [i, t] : c) {
+        EXPECT_GE(t, 1);
+        EXPECT_LE(t, d[static_cast<std::size_t>(i)]);
+        w += p.weight(i) * t;
+        const auto at = std::find(rows.begin(), rows.end(), i);
+        EXPECT_NE(at, rows.end());
+        if (at != rows.end()) v += y[static_cast<std::size_t>(at - rows.begin())] * static_cast<double>(t);
+    }
+    EXPECT_LE(w, p.capacity());
+    return v;
+}
+
+}  // namespace
+
+// Small random knapsacks on large capacities: the search, given the steps,
+// finds the best pattern and says it is exact; cut short, its upper bound
+// still holds. Values near their lengths (as the duals of cutting are) and
+// values at random.
+TEST(Pricing, SearchFindsTheBestPatternOnLargeCapacities) {
+    struct Case { mm stock; mm kerf; mm lo; mm hi; int lengths; long long most; bool proportional; };
+    const Case cases[] = {
+        {100000, 0, 20000, 35000, 9, 2, true},   // three or four a bar, millimetres on 100 m
+        {100000, 0, 20000, 35000, 9, 1, false},
+        {1000000, 3, 1000, 400000, 8, 3, true},  // 1 000 m stock
+        {12000, 4, 300, 6000, 7, 4, true},
+        {12000, 0, 2500, 7000, 10, 1, false},
+        {7, 0, 1, 7, 5, 7, false},                // more pieces than any one length allows
+    };
+    Rng g{0x2545f4914f6cdd1dull};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE("stock " + std::to_string(c.stock) + " round " + std::to_string(round));
+            Problem p;
+            p.stock = c.stock;
+            p.kerf = c.kerf;
+            for (int k = 0; k < c.lengths; ++k) p.length.push_back(g.in(c.lo, c.hi));
+            std::sort(p.length.rbegin(), p.length.rend());
+            p.length.erase(std::unique(p.length.begin(), p.length.end()), p.length.end());
+            std::vector<int> rows;
+            std::vector<double> y;
+            for (int i = 0; i < p.size(); ++i) {
+                p.demand.push_back(g.in(1, c.most));
+                rows.push_back(i);
+                const double share = static_cast<double>(p.weight(i)) / static_cast<double>(p.capacity());
+                y.push_back(c.proportional ? share * (0.9 + 0.2 * static_cast<double>(g.in(0, 1000)) / 1000.0)
+                                           : static_cast<double>(g.in(0, 1000)) / 1000.0);
+            }
+            const double want = brute_best(p, rows, y, p.demand);
+            const Stop stop(1LL << 40, Clock::now() + std::chrono::hours(1), nullptr);
+            using Search = std::function<Priced(long long)>;
+            const Search searches[] = {
+                [&](long long limit) { return search_price(p, rows, y, p.demand, limit, stop); },
+                [&](long long limit) { return pareto_price(p, rows, y, p.demand, limit, stop); },
+            };
+            for (const Search& search : searches) {
+                const Priced full = search(1LL << 30);
+                EXPECT_TRUE(full.exact);
+                EXPECT_NEAR(full.value, want, 1e-9);
+                EXPECT_NEAR(checked_value(p, full.column, rows, y, p.demand), full.value, 1e-9);
+                const Priced cut = search(2);
+                EXPECT_GE(cut.upper, want - 1e-9);
+                EXPECT_LE(cut.value, want + 1e-9);
+                EXPECT_NEAR(checked_value(p, cut.column, rows, y, p.demand), cut.value, 1e-9);
+            }
+            // Only patterns worth more than a bar looked for: the best, or none.
+            const Priced over = pareto_price(p, rows, y, p.demand, 1LL << 30, stop, 1);
+            EXPECT_TRUE(over.exact);
+            if (want > 1 + 1e-9) {
+                EXPECT_NEAR(over.value, want, 1e-9);
+                EXPECT_NEAR(checked_value(p, over.column, rows, y, p.demand), want, 1e-9);
+            } else {
+                EXPECT_TRUE(over.column.empty());
+                EXPECT_LE(over.upper, 1 + 1e-9);
+            }
+            for (const Column& c : over.more) EXPECT_GT(checked_value(p, c, rows, y, p.demand), 1);
+            const Priced table = price(p, rows, y, p.demand, stop);
+            EXPECT_NEAR(table.value, want, 1e-9);
+            EXPECT_GE(table.upper, want - 1e-9);
+            EXPECT_NEAR(checked_value(p, table.column, rows, y, p.demand), table.value, 1e-9);
+        }
+    }
+}
+
+namespace {
+
+// The fewest bars by trying every assignment of the pieces (a few only).
+long long fewest_bars(const Problem& p) {
+    std::vector<mm> w;
+    for (int i = 0; i < p.size(); ++i)
+        for (long long k = 0; k < p.demand[static_cast<std::size_t>(i)]; ++k) w.push_back(p.weight(i));
+    long long best = static_cast<long long>(w.size());
+    std::vector<mm> room;
+    std::function<void(std::size_t)> place = [&](std::size_t k) {
+        if (static_cast<long long>(room.size()) >= best) return;
+        if (k == w.size()) { best = static_cast<long long>(room.size()); return; }
+        for (std::size_t b = 0; b < room.size(); ++b) {
+            if (room[b] < w[k]) continue;
+            bool seen = false;
+            for (std::size_t c = 0; c < b; ++c) seen = seen || room[c] == room[b];
+            if (seen) continue;
+            room[b] -= w[k];
+            place(k + 1);
+            room[b] += w[k];
+        }
+        room.push_back(p.capacity() - w[k]);
+        place(k + 1);
+        room.pop_back();
+    };
+    place(0);
+    return best;
+}
+
+// Every piece cut once, no bar over its capacity.
+void expect_cuts_all(const Problem& p, const Packing& packing) {
+    std::vector<long long> cut(p.length.size(), 0);
+    for (const auto& [c, k] : packing) {
+        mm w = 0;
+        for (const auto& [i, t] : c) {
+            w += p.weight(i) * t;
+            cut[static_cast<std::size_t>(i)] += t * k;
+        }
+        EXPECT_LE(w, p.capacity());
+        EXPECT_GT(k, 0);
+    }
+    EXPECT_EQ(cut, p.demand);
+}
+
+}  // namespace
+
+// The relaxation's bound never exceeds the fewest bars, and the plan has
+// them, on small random schedules of either kind: 1 000 m stock to the
+// millimetre with three or four pieces a bar (priced by the patterns no
+// lighter one matches) and 12 m stock with pieces of all sizes.
+TEST(Relaxation, BoundNeverAboveTheFewestBars) {
+    struct Case { mm stock; mm kerf; mm lo; mm hi; int lengths; long long most; };
+    const Case cases[] = {
+        {1000000, 0, 200000, 350000, 13, 1},
+        {1000000, 5, 200000, 350000, 7, 2},
+        {12000, 0, 300, 6000, 6, 3},
+        {12000, 4, 2500, 7000, 11, 1},
+    };
+    Rng g{0x9e3779b97f4a7c15ull};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE("stock " + std::to_string(c.stock) + " round " + std::to_string(round));
+            Problem p;
+            p.stock = c.stock;
+            p.kerf = c.kerf;
+            for (int k = 0; k < c.lengths; ++k) p.length.push_back(g.in(c.lo, c.hi));
+            std::sort(p.length.rbegin(), p.length.rend());
+            p.length.erase(std::unique(p.length.begin(), p.length.end()), p.length.end());
+            for (int i = 0; i < p.size(); ++i) p.demand.push_back(g.in(1, c.most));
+            const long long fewest = fewest_bars(p);
+            Pool pool;
+            const Stop stop(1LL << 40, Clock::now() + std::chrono::hours(1), nullptr);
+            const Relaxation r = relax(p, p.demand, pool, stop);
+            EXPECT_LE(ceil_bound(r.bound), fewest);
+            EXPECT_GE(ceil_bound(r.bound), length_bound(p, stop) - 1);  // a bound, not nothing
+            const Solved s = solve(p, true, stop, {});
+            expect_cuts_all(p, s.packing);
+            EXPECT_EQ(bars_of(s.packing), fewest);
+            EXPECT_LE(s.bound, fewest);
+        }
+    }
+}
+
+// Many distinct lengths to the millimetre, made by cutting bars into pieces
+// with nothing left: cutting bars exactly gives them back, every piece once,
+// within a bar of the bars they came from.
+TEST(ExactFill, ManyDistinctLengthsCutWithinABarOfTheBarsTheyCameFrom) {
+    struct Case { mm stock; mm kerf; int bars; mm lo; };
+    const Case cases[] = {{12000, 0, 300, 300}, {12000, 3, 200, 500}, {6000, 2, 150, 250}};
+    Rng g{0xd1b54a32d192ed03ull};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stock " + std::to_string(c.stock));
+        std::map<mm, long long, std::greater<>> count;
+        for (int b = 0; b < c.bars; ++b) {
+            mm room = c.stock + c.kerf;
+            while (room >= 2 * (c.lo + c.kerf)) {
+                const mm len = g.in(c.lo, std::min<mm>(room - c.kerf - c.lo - c.kerf, 3 * c.stock / 4));
+                if (len < c.lo) break;
+                ++count[len];
+                room -= len + c.kerf;
+            }
+            if (room - c.kerf > 0) ++count[room - c.kerf];
+        }
+        Problem p;
+        p.stock = c.stock;
+        p.kerf = c.kerf;
+        for (const auto& [len, n] : count) { p.length.push_back(len); p.demand.push_back(n); }
+        const Stop stop(1LL << 40, Clock::now() + std::chrono::hours(1), nullptr);
+        const auto packing = fill_exactly(p, p.demand, stop);
+        ASSERT_TRUE(packing.has_value());
+        expect_cuts_all(p, *packing);
+        EXPECT_LE(bars_of(*packing), c.bars + 1);
+    }
+}

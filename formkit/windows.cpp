@@ -131,7 +131,9 @@ void Child::minimise() {
 
 void Child::give_title() {
     if (pending_title_.isNull()) return;
-    window_->widget()->setWindowTitle(pending_title_);
+    // A caption the form took since it was made (a file opened into it
+    // before it showed) is newer than the one kept.
+    if (window_->widget()->windowTitle().isEmpty()) window_->widget()->setWindowTitle(pending_title_);
     pending_title_ = QString();
 }
 

@@ -119,8 +119,8 @@ long long length_bound(const Problem& p, const Stop& stop);
 // ---- exact_fill.cpp: bars cut to the millimetre, one after another ----
 // Each bar from the longest pieces left, closed by one or two pieces that
 // fill it exactly where there are such; one piece at a time, so meant for
-// pieces counted in ones (many distinct lengths). Nothing when the
-// capacity is too long for its table or the stop comes first.
+// pieces counted in ones (many distinct lengths). Nothing when the stop
+// comes first.
 std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, const Stop& stop);
 
 // ---- search.cpp: the fewest bars of one stock length ----

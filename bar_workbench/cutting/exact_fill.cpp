@@ -9,18 +9,23 @@ namespace cutting::engine {
 
 // Each bar: the longest pieces left while the room stays over twice the
 // longest piece left, then the rest closed by one or two pieces that fill
-// it to the millimetre where such are left (a table of the pieces left by
-// weight finds them), else the longest that fits, and again a few times.
-// Nothing when the capacity is too long for the table.
+// it to the millimetre where such are left (found by halving on the
+// weights), else the longest that fits, and again a few times.
 std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, const Stop& stop) {
     const mm cap = p.capacity();
     const int m = p.size();
-    if (m == 0 || cap > 4000000) return std::nullopt;
-    // Item of each weight (weights are distinct: lengths are).
-    std::vector<int> of(static_cast<std::size_t>(cap) + 1, -1);
-    for (int i = 0; i < m; ++i)
-        if (p.weight(i) <= cap) of[static_cast<std::size_t>(p.weight(i))] = i;
-    stop.spend(cap / 16 + m);
+    if (m == 0) return std::nullopt;
+    // The length of a weight, by halving (weights fall with the index and
+    // are distinct, as the lengths are).
+    const auto at = [&](mm w) {
+        int lo = 0, hi = m;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (p.weight(mid) > w) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo < m && p.weight(lo) == w ? lo : -1;
+    };
     long long left = 0;
     for (int i = 0; i < m; ++i) left += d[static_cast<std::size_t>(i)];
     int top = 0;  // the longest length left
@@ -52,7 +57,6 @@ std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, 
         // Closed to the millimetre by one piece, else by two, else the
         // longest that fits, and again.
         for (int tries_left = 3; left > 0 && room > 0;) {
-            const auto at = [&](mm w) { return w > 0 && w <= cap ? of[static_cast<std::size_t>(w)] : -1; };
             int one = at(room);
             if (one >= 0 && d[static_cast<std::size_t>(one)] > 0) { cut(one); break; }
             bool closed = false;

@@ -42,6 +42,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -219,11 +220,38 @@ Table* make_table(QWidget* parent, const char* name, int x, int y, int w, int h)
     return grid;
 }
 
-// A small table the user types into.
+// Tab in a cell being typed keeps what was typed and leaves the table, as
+// Tab on the table does: the table stays one stop of the dialog.
+class LeaveOnTab : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                auto* view = qobject_cast<QWidget*>(parent());
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (view) {
+                    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
+                    QApplication::sendEvent(view, &again);
+                }
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+// A small table the user types into: typing, F2 or a double click opens a
+// cell; coming to the table by Tab opens none.
 QTableWidget* make_entry_table(QWidget* parent, const char* name, int x, int y, int w, int h,
                                const Column (&columns)[3]) {
     auto* grid = make_table<QTableWidget>(parent, name, x, y, w, h);
-    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid->setItemDelegate(new LeaveOnTab(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setColumnCount(3);

@@ -117,7 +117,7 @@ std::vector<Ctl> table() {
                  .in = "fraMember"});
     t.push_back({.name = "lblmembertotals", .kind = Kind::Label, .x = 3300, .y = 4500, .w = 5100, .h = 780,
                  .font = small, .in = "fraMember", .wrap = true});
-    t.push_back({.name = "lblfloortotals", .kind = Kind::Label, .x = 3300, .y = 5340, .w = 5100, .h = 780,
+    t.push_back({.name = "lblfloortotals", .kind = Kind::Label, .x = 3300, .y = 5340, .w = 5100, .h = 870,
                  .font = small, .in = "fraMember", .wrap = true});
     t.push_back({.name = "cmdrecords", .kind = Kind::Button, .x = 5580, .y = 6240, .w = 2820, .h = 420,
                  .caption = "إضافة من سجلات البلاطات...", .font = small, .in = "fraMember"});
@@ -155,6 +155,9 @@ QTableWidget* make_grid(QWidget* parent, const char* name, int x, int y, int w, 
     grid->horizontalHeader()->setFont(grid_font.font());
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->setWordWrap(false);
+    // Tab goes on to the next control, as in the cutting list: arrows and
+    // Enter move between cells, so the keyboard is never caught in a grid.
+    grid->setTabKeyNavigation(false);
     return grid;
 }
 
@@ -176,6 +179,25 @@ QString by_diameter_text(const QString& heading, const takeoff::ByDiameter& kg) 
     QString t = heading + " : " + takeoff_sheets::kg_text(takeoff::total(kg)) + " كجم";
     if (!parts.isEmpty()) t += "\n" + parts.join(" ، ");
     return t;
+}
+
+// A totals label of many diameters is drawn smaller until all its lines
+// fit its box (never below 7 points); the tool tip holds the whole text
+// whatever size it is drawn at.
+void fit_totals(QWidget* w) {
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!l) return;
+    if (!l->property("design_font").isValid()) l->setProperty("design_font", l->font());
+    QFont f = l->property("design_font").value<QFont>();
+    const QString text = l->text();
+    const QRect room = l->contentsRect();
+    const auto needed = [&](const QFont& font) {
+        return QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, text).height();
+    };
+    while (!text.isEmpty() && f.pointSizeF() > 7 && needed(f) > room.height())
+        f.setPointSizeF(std::max(7.0, f.pointSizeF() - 0.25));
+    if (l->font() != f) l->setFont(f);
+    if (l->toolTip() != text) l->setToolTip(text);
 }
 
 QString member_caption(const takeoff::Member& m) {
@@ -256,6 +278,8 @@ MarksTable::MarksTable(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Enter goes from cell to cell; Tab leaves the table for the commands.
+    setTabKeyNavigation(false);
 }
 
 // The next cell to type, along the row, then the first of the next row.
@@ -800,12 +824,16 @@ void TakeoffWindow::show_totals() {
     if (floor_ < 0) {
         formkit::set_text(w("lblmembertotals"), QString());
         formkit::set_text(w("lblfloortotals"), QString());
+        fit_totals(w("lblmembertotals"));
+        fit_totals(w("lblfloortotals"));
         return;
     }
     formkit::set_text(w("lblmembertotals"),
                       member_ >= 0 ? by_diameter_text("وزن العضو", doc_->member_totals(floor_, member_)) : QString());
     formkit::set_text(w("lblfloortotals"),
                       by_diameter_text("وزن الدور «" + u(project().floors[floor_].name) + "»", doc_->floor_totals(floor_)));
+    fit_totals(w("lblmembertotals"));
+    fit_totals(w("lblfloortotals"));
 }
 
 void TakeoffWindow::show_shape() {
@@ -1385,7 +1413,10 @@ void TakeoffWindow::resizeEvent(QResizeEvent* e) {
     for (QWidget* c : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!c->property("design").isValid()) c->setProperty("design", c->geometry());
         const QRect g = c->property("design").toRect();
+        const bool totals = c == w("lblmembertotals") || c == w("lblfloortotals");
         if (c == marks_) c->setGeometry(g.adjusted(0, 0, dx, dy));
+        // The totals take the room the wider window gives beside the shape.
+        else if (totals) c->setGeometry(g.adjusted(0, dy, dx, dy));
         else if (g.top() >= px(4400)) c->setGeometry(c == shape_ ? g.translated(0, dy) : g.translated(dx, dy));
         else c->setGeometry(g.translated(dx, 0));
     }
@@ -1394,6 +1425,8 @@ void TakeoffWindow::resizeEvent(QResizeEvent* e) {
         const QRect g = notes->property("design").toRect();
         notes->setGeometry(g.adjusted(0, 0, dx, 0));
     }
+    fit_totals(w("lblmembertotals"));
+    fit_totals(w("lblfloortotals"));
 }
 
 }  // namespace vardel

@@ -267,6 +267,16 @@ private slots:
             QCOMPARE(c->form()->windowTitle(), QString("كمرات"));
             QCOMPARE(c->window()->windowTitle(), QString("كمرات"));
         }
+        // A caption the form takes between a hidden load and its showing (a
+        // file opened into it) is the one it shows, however it shows.
+        Child opened_shown(&area, make), opened_maximised(&area, make);
+        for (Child* c : {&opened_shown, &opened_maximised}) {
+            c->load()->setWindowTitle("كمرات - عمارة");
+            if (c == &opened_shown) c->show();
+            else c->maximise();
+            QCOMPARE(c->form()->windowTitle(), QString("كمرات - عمارة"));
+            QCOMPARE(c->window()->windowTitle(), QString("كمرات - عمارة"));
+        }
     }
 
     // Drawn tile by tile, the blended fills and lines the forms tile come out

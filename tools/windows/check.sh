@@ -13,7 +13,12 @@
 #   window and keep running; a worked example typed into Kestrum's beam form
 #   and Vardel's slab form gives the expected results, read back through the
 #   clipboard; Vardel keeps its records in Documents\Vardel;
-#   vardel-cut plans a small schedule; screenshots of
+#   vardel-cut plans a small schedule; a two-floor building typed into
+#   Vardel's takeoff window by keyboard is saved under Documents, closed,
+#   opened again from the recent list and gives the Linux build's total,
+#   its schedule is saved as a PDF, and the cutting list takes its pieces,
+#   plans them and prints them to a PDF (its pages rendered to PNGs);
+#   screenshots of
 #   both (and of Kestrum's slab form, the other display face) go to
 #   WORKDIR/shots;
 # - while a program runs, the installer and the uninstaller, run silently,
@@ -71,6 +76,9 @@ fail() { echo "Windows installer check: $*" >&2; exit 1; }
 # A command that fails without a message of its own says where.
 trap 'echo "Windows installer check: failed at line $LINENO" >&2' ERR
 step() { echo "-- $*" >&2; }
+for tool in xdotool xclip import pdftotext pdftoppm; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (Debian: xdotool, xclip, imagemagick, poppler-utils)"
+done
 
 wineboot -i >/dev/null 2>&1
 wineserver -w
@@ -180,17 +188,21 @@ choose_item() {
     xdotool key Tab
 }
 
-# The focused box (named $1 in the message) shows exactly $2: its text is
-# copied with Ctrl+A Ctrl+C and read from the X clipboard, which Wine serves.
-expect_box() {
+# The X clipboard, which Wine serves, holds exactly $2 once the program has
+# copied what $1 (in the message) shows.
+expect_copied() {
     local name=$1 want=$2 got=
-    xdotool key ctrl+a ctrl+c
     for _ in $(seq 20); do
         got=$(xclip -o -selection clipboard 2>/dev/null || true)
         [ "$got" = "$want" ] && return 0
         sleep 0.25
     done
     fail "$name shows \"$got\", not \"$want\""
+}
+# The focused box shows exactly $2: its text copied with Ctrl+A Ctrl+C.
+expect_box() {
+    xdotool key ctrl+a ctrl+c
+    expect_copied "$1" "$2"
 }
 
 # Whether a process of this prefix runs the program $1 (Kestrum.exe).
@@ -308,6 +320,7 @@ shot kestrum-slab.png
 # shows the print dialog, or, with no printer, offers the PDF, whose save
 # dialog takes the file name offered.
 shown() { [ -n "$(window_titled "$1")" ]; }
+not_shown() { ! shown "$1"; }
 xdotool key ctrl+p
 wait_for "no details dialog after Ctrl+P in Kestrum" shown "بيانات الحساب"
 xdotool key Return
@@ -350,6 +363,193 @@ shot vardel.png
 [ -f "$documents/Vardel/all.rnf" ] || fail "Vardel made no $documents/Vardel/all.rnf"
 [ ! -e "$programs/bin/all.rnf" ] || fail "Vardel wrote its records into its installed folder"
 step "Vardel keeps its records in Documents\\Vardel"
+
+# ---- a whole building in the takeoff window, by keyboard ----
+# Two floors typed into "جدول حصر الحديد", saved under Documents, closed,
+# opened again from the recent list; its summary read back through the
+# clipboard; the schedule and summary saved as a PDF; the cutting list fed
+# from the project, planned and printed to a PDF.
+vardel_title() { xdotool getwindowname "$(window_titled "الأطوال والأوزان المطلوبة")" 2>/dev/null || true; }
+vardel_shows() { [[ "$(vardel_title)" == *"$1"* ]]; }
+vardel_hides() { [[ "$(vardel_title)" != *"$1"* ]]; }
+# Puts a text on the X clipboard, which Wine serves to the program, and
+# pastes it: Arabic names and paths whatever the keyboard layout.
+paste_text() {
+    printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+    xdotool key ctrl+v
+}
+# Alt, then the menu bar from the right: Right in a right-to-left bar goes
+# back round to its last menu, the project's; once more, the reports.
+open_menu() {
+    xdotool key alt
+    sleep 0.3
+    xdotool key Right
+    [ "$1" = reports ] && xdotool key Right
+    xdotool key Down   # the menu open, its first item chosen
+    sleep 0.3
+}
+# A member added with "عضو جديد", which has the focus: its type (item $1 of
+# the list, from 0), name and count, then its marks, a row at a time: mark,
+# diameter, shape code, A to E, bars in each, typed length, remarks, each
+# cell ended with Enter. The focus ends in the marks table, on a new row.
+add_member() {
+    local type=$1 name=$2 count=$3 n cell
+    shift 3
+    xdotool key space
+    sleep 0.3
+    xdotool key shift+Tab Home   # the type, before the name
+    for ((n = 0; n < type; n++)); do xdotool key Down; done
+    xdotool key Tab
+    xdotool type --delay 20 "$name"
+    xdotool key Return ctrl+a
+    xdotool type --delay 20 "$count"
+    xdotool key Return ctrl+Home   # Enter goes on to the marks: their first cell
+    for cell in "$@"; do
+        [ "$cell" = / ] && continue   # between rows, for the reader
+        [ -z "$cell" ] || xdotool type --delay 20 "$cell"
+        xdotool key Return
+    done
+}
+# Tab leaves the marks for the commands: the slab records, the beam, the
+# import, the new floor, the new member, ... the PDF, then the tab bar.
+from_marks() { local n; for ((n = 0; n < $1; n++)); do xdotool key Tab; done; }
+# From the tab bar: the summary's tab and table, its row of kilograms: the
+# whole in tonnes (the last column), then in kilograms (the one before).
+expect_summary() {
+    xdotool key Left Tab   # Left: the next tab, right to left
+    sleep 0.3
+    xdotool key Down Down End ctrl+c
+    expect_copied "the takeoff summary's whole in tonnes ($1)" "$2"
+    xdotool key Right ctrl+c
+    expect_copied "the takeoff summary's whole in kg ($1)" "$3"
+}
+# The Linux build's figures for this building (takeoff::summary, the
+# project's default rules: BS 8666 lengths up to 25 mm, d²/162 kg/m):
+# 132.90 kg on the footings, 343.38 on the ground floor.
+whole_t=0.476 whole_kg=476.28
+project_file="$documents/عمارة تجربة.vardel"
+
+step "the takeoff window: a two-floor building typed by keyboard"
+open_menu project
+xdotool key Up Return   # "جدول حصر الحديد", the menu's last item
+wait_for "the project menu did not show the takeoff window: $(vardel_title)" vardel_shows "جدول حصر الحديد - مشروع جديد"
+sleep 1
+# The tree has the keys; a new project's one floor is the footings.
+xdotool key Tab Tab Tab Tab Tab   # to "عضو جديد"
+add_member 0 F1 4 1 12 00 2000 "" "" "" "" 6 "" "" / 2 12 00 1800 "" "" "" "" 6 "" ""
+from_marks 5
+add_member 2 NC1 4 3 16 21 300 1500 300 "" "" 4 "" ""
+from_marks 4   # "دور جديد..."
+xdotool key space
+wait_for "no name asked for the new floor" shown "^جدول حصر الحديد$"
+sleep 0.5
+xdotool key ctrl+a
+paste_text "الدور الأرضي"
+xdotool key Return
+wait_for "the new floor's name is still asked for" not_shown "^جدول حصر الحديد$"
+xdotool key Tab   # to "عضو جديد"
+add_member 3 C1 6 4 16 00 3500 "" "" "" "" 4 "" "" / 5 8 51 250 250 100 "" "" 20 "" ""
+from_marks 5
+add_member 4 B1 2 6 16 00 5000 "" "" "" "" 3 "" "" / 7 12 21 300 4500 300 "" "" 2 "" "" / \
+                  8 8 51 200 500 100 "" "" 25 "" ""
+from_marks 5
+add_member 5 S1 1 9 10 00 4000 "" "" "" "" 25 "" ""
+vardel_shows "جدول حصر الحديد - مشروع جديد *" || fail "the building typed left the project unchanged: $(vardel_title)"
+shot takeoff.png
+from_marks 16
+expect_summary "as typed" "$whole_t" "$whole_kg"
+
+# Saved (Ctrl+S asks for a name the first time), closed (Ctrl+F4) and
+# opened again from the project menu's recent list.
+xdotool key ctrl+s
+wait_for "Ctrl+S showed no save dialog for a new project" shown "^حفظ المشروع باسم$"
+sleep 0.5
+xdotool key End shift+Home BackSpace   # the dialog's name box, emptied
+paste_text "$(winepath -w "$project_file")"
+xdotool key Return
+wait_for "the project was not saved to $project_file" there "$project_file"
+wait_for "saved, the takeoff window still shows changes: $(vardel_title)" vardel_shows "جدول حصر الحديد - عمارة تجربة]"
+xdotool key ctrl+F4
+wait_for "Ctrl+F4 left the takeoff window open: $(vardel_title)" vardel_hides "جدول حصر الحديد"
+open_menu project
+xdotool key Up Up Return   # above the takeoff item, the last project saved
+wait_for "the recent list did not open the project: $(vardel_title)" vardel_shows "جدول حصر الحديد - عمارة تجربة]"
+sleep 1
+xdotool key shift+Tab   # from the tree, back to the tab bar
+expect_summary "opened again" "$whole_t" "$whole_kg"
+shot takeoff-summary.png
+step "the takeoff window keeps a building typed by keyboard ($whole_kg kg), saved, closed and opened again"
+
+# The schedule and summary as a PDF, in the folder offered (the records').
+takeoff_pdf="$documents/Vardel/جدول حصر الحديد.pdf"
+xdotool key shift+Tab shift+Tab space   # the tab bar, then "حفظ كملف PDF..."
+wait_for "no save dialog for the takeoff's PDF" shown "^حفظ جدول الحديد كملف PDF$"
+sleep 0.5
+xdotool key Return
+wait_for "the takeoff window wrote no $takeoff_pdf" there "$takeoff_pdf"
+sleep 1
+# (Read whole first: grep -q would end the pipe early, a failure under pipefail.)
+pdf_text=$(pdftotext "$takeoff_pdf" - 2>/dev/null || true)
+grep -qF "$whole_kg" <<<"$pdf_text" || fail "the takeoff's PDF does not give the whole, $whole_kg kg"
+mv "$takeoff_pdf" "$work/shots/takeoff.pdf"
+pdftoppm -r 60 -png "$work/shots/takeoff.pdf" "$work/shots/takeoff-pdf"
+step "the takeoff's schedule and summary saved as a PDF ($(ls "$work/shots"/takeoff-pdf-*.png | wc -l) pages)"
+
+# The cutting list, its pieces taken from the project, planned, copied and
+# printed: with no printer, to the PDF offered.
+open_menu reports
+xdotool key Down Down Down Return   # "قائمة القص وطلب الحديد..."
+wait_for "the reports menu showed no cutting list" shown "^قائمة القص وطلب الحديد$"
+sleep 1
+# From the lap box past the stocks table (one stop: Tab opens no cell) on
+# to the buttons.
+xdotool key Tab Tab Tab
+sleep 0.3
+shown "^قائمة القص وطلب الحديد$" || fail "Tab in the settings closed the cutting list"
+for _ in $(seq 10); do xdotool key Tab; done   # to "من المشروع..."
+xdotool key space
+wait_for "\"من المشروع...\" asked for no floors" shown "^الأدوار المأخوذة من المشروع$"
+sleep 0.5
+xdotool key Return   # every floor
+wait_for "the floors of the project are still asked for" not_shown "^الأدوار المأخوذة من المشروع$"
+xdotool key Tab Tab Tab Tab space   # "احسب خطة القص"
+sleep 3
+printf '-' | xclip -selection clipboard -i >/dev/null 2>&1
+xdotool key Tab Tab Tab space   # from the results, "نسخ الخطة"
+# The 16 mm bars are the project's alone: 16 of 2.05 m, 24 of 3.50, 6 of 5.00.
+plan_copied() {
+    local plan
+    plan=$(xclip -o -selection clipboard 2>/dev/null || true)
+    grep -q "^16$(printf '\t')46$(printf '\t')146.80$(printf '\t')" <<<"$plan"
+}
+for _ in $(seq 20); do plan_copied && break; sleep 0.5; done
+plan_copied || fail "the cutting list's plan, copied, lacks the project's 16 mm pieces: $(xclip -o -selection clipboard 2>/dev/null | head -3)"
+shot cutting-list.png
+xdotool key Tab Tab Tab space   # "طباعة..."
+wait_for "no details dialog before printing the cutting list" shown "^بيانات الحساب$"
+xdotool key Return
+wait_for "printing the cutting list offered no PDF instead" shown "^طباعة الحساب$"
+sleep 0.5
+xdotool key Return
+wait_for "no save dialog for the cutting list's PDF" shown "^حفظ الحساب كملف PDF$"
+sleep 0.5
+xdotool key Return
+cutting_pdf="$documents/Vardel/قائمة القص.pdf"
+wait_for "the cutting list wrote no $cutting_pdf" there "$cutting_pdf"
+sleep 1
+pdf_text=$(pdftotext "$cutting_pdf" - 2>/dev/null || true)
+grep -qF 'S1 / 9' <<<"$pdf_text" || fail "the cutting list's PDF lacks the project's pieces"
+mv "$cutting_pdf" "$work/shots/cutting-list.pdf"
+pdftoppm -r 60 -png "$work/shots/cutting-list.pdf" "$work/shots/cutting-pdf"
+step "the cutting list planned the project's pieces and printed them to a PDF"
+# Closed, the list leaves its pieces with the project, which is saved
+# (nothing asked when the programs are closed later).
+xdotool key Escape
+wait_for "Escape left the cutting list open" not_shown "^قائمة القص وطلب الحديد$"
+sleep 0.5
+xdotool key ctrl+s
+wait_for "the project with the cutting list's pieces was not saved: $(vardel_title)" vardel_shows "جدول حصر الحديد - عمارة تجربة]"
+
 
 # ---- while a program runs ----
 before=$(folder_state "$programs")

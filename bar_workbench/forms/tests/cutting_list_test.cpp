@@ -727,6 +727,25 @@ private slots:
         QTest::keyClick(pieces, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), d->w("cmddelremnant"));
 
+        // The stock table alike: Tab comes to it without opening a cell, and
+        // leaves it from a cell being typed, keeping what was typed.
+        auto* stocks = formtest::find<QTableWidget>("stocks", d);
+        formkit::focus(d->w("txtoffcut"));
+        QTest::keyClick(d->w("txtoffcut"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(stocks));
+        QTest::keyClick(stocks, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->w("cmdaddstock"));
+        QTest::keyClick(d->w("cmdaddstock"), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(stocks));
+        stocks->setCurrentCell(0, 1);
+        QTest::keyClick(stocks, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && stocks->isAncestorOf(editor));
+        formtest::type(editor, "40");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->w("cmdaddstock"));
+        QTRY_COMPARE(cell(stocks, 0, 1), QString("40"));
+
         formkit::focus(d->w("txtoffcut"));
         QTest::keyClick(d->w("txtoffcut"), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!d->running() && d->plan(), 60000);

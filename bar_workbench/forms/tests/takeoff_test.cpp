@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -308,6 +309,60 @@ private slots:
         QTest::keyClick(marks(t), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(derived(t, 0).first(), QString("1125"));
         QVERIFY(!formtest::find<QPushButton>("chkplainsum", t)->isChecked());
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    // The keyboard is never caught in a table: Tab goes on from the marks to
+    // the commands (Enter and the arrows move between cells), and from the
+    // summary and the laps to the next control, Shift+Tab back.
+    // A member of many diameters on a floor with a long name: every line of
+    // both totals is in view (drawn smaller where needed), and the tool tip
+    // holds the whole text.
+    void theTotalsFitTheirBoxes() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        add_member(t, "عمود", "C1", "12");
+        const QStringList diameters = {"8", "10", "12", "14", "16", "18", "20", "22", "25", "32"};
+        for (int i = 0; i < diameters.size(); ++i)
+            type_row(marks(t), {QString::number(i + 1), diameters[i], "00", "3250", "", "", "", "", "13", "", ""});
+        for (const char* name : {"lblmembertotals", "lblfloortotals"}) {
+            auto* l = qobject_cast<QLabel*>(t->w(name));
+            QVERIFY(l);
+            const QString text = l->text();
+            QVERIFY2(text.contains("قطر 32 :"), qPrintable(text));
+            const int needed = QFontMetrics(l->font())
+                                   .boundingRect(QRect(0, 0, l->contentsRect().width(), 1 << 20), Qt::TextWordWrap, text)
+                                   .height();
+            QVERIFY2(needed <= l->contentsRect().height(), qPrintable(QString("%1: %2 > %3 at %4 pt, %5 wide").arg(name).arg(needed).arg(l->contentsRect().height()).arg(l->font().pointSizeF()).arg(l->contentsRect().width())));
+            QCOMPARE(l->toolTip(), text);
+        }
+        user->unsaved = {Unsaved::Discard};
+    }
+
+    void tabLeavesTheTables() {
+        formtest::InTempDir dir;
+        Vardel v;
+        TakeoffWindow* t = open_takeoff(v);
+        add_member(t, "عمود", "C1", "1");
+        type_row(marks(t), {"1", "16"});
+        QCOMPARE(marks(t)->currentColumn(), int(takeoff::ColShape));
+        auto* tabs = formtest::find<QTabWidget>("tabs", t);
+        const struct { int tab; QWidget* table; QWidget* next; } cases[] = {
+            {0, marks(t), t->w("cmdrecords")},
+            {1, formtest::find<QTableWidget>("summary", t), tree(t)},
+            {2, formtest::find<QTableWidget>("laps", t), nullptr},  // any control but the table
+        };
+        for (const auto& c : cases) {
+            tabs->setCurrentIndex(c.tab);
+            c.table->setFocus();
+            QTest::keyClick(c.table, Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY2(now && (c.next ? now == c.next : now != c.table && !c.table->isAncestorOf(now)),
+                     qPrintable(c.table->objectName() + " → " + (now ? now->objectName() : QString())));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY2(QApplication::focusWidget() == c.table, qPrintable(c.table->objectName()));
+        }
         user->unsaved = {Unsaved::Discard};
     }
 

@@ -1,14 +1,17 @@
 // Cutting stock bars: the pieces a schedule asks for, cut from stock bars
-// of one length, as few bars as possible per diameter. Integer millimetres
-// throughout; the same pieces and settings always give the same plan (as
-// long as the time limit does not cut the search short).
+// (several lengths, remnants on hand first), as few bars as possible per
+// diameter. Integer millimetres throughout; the search is limited by a
+// count of work, so the same pieces and settings always give the same plan
+// (the wall-clock limit is a safety net only, and a plan it cut short says
+// so).
 //
 // Per diameter: pieces longer than the stock are split (split() below);
-// first-fit decreasing gives a first plan; the continuous relaxation over
-// cutting patterns (column generation, a knapsack for each new pattern)
-// gives the lower bound and patterns that are rounded down, the rest planned
-// again the same way, by first-fit decreasing, fullest bar first or, when
-// small, by an exact search; the fewest bars found win. Equal lengths are
+// first-fit decreasing gives a first plan; where the pieces fill the bars of
+// the length bound exactly, a bar-by-bar search looks for such a plan first;
+// the continuous relaxation over cutting patterns (column generation, a
+// knapsack for each new pattern) gives the lower bound and patterns that a
+// dive rounds down, the rest of each node planned bar by bar; the fewest
+// bars found win, then the least scrap. Equal lengths are
 // counted, never listed one by one: a count of a billion costs no more
 // memory than a count of one.
 #pragma once

@@ -152,16 +152,21 @@ cutting::Result plan_diameters_at_once(const std::vector<cutting::Piece>& pieces
     cutting::Result whole;
     whole.error = cutting::check(pieces, settings);
     if (!whole.error.empty()) return whole;
-    std::map<int, std::vector<cutting::Piece>> by_diameter;
-    for (const cutting::Piece& p : pieces) by_diameter[p.diameter_mm].push_back(p);
-    std::vector<const std::vector<cutting::Piece>*> lists;
+    // Each diameter's pieces are copied only while it is planned: a copy of
+    // the whole schedule beside the engine's tables is memory for nothing.
+    std::map<int, std::vector<std::size_t>> by_diameter;
+    for (std::size_t i = 0; i < pieces.size(); ++i) by_diameter[pieces[i].diameter_mm].push_back(i);
+    std::vector<const std::vector<std::size_t>*> lists;
     for (const auto& [d, list] : by_diameter) lists.push_back(&list);
     std::vector<cutting::Result> results(lists.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t k = next++; k < lists.size(); k = next++) {
             try {
-                results[k] = cutting::plan(*lists[k], settings);
+                std::vector<cutting::Piece> list;
+                list.reserve(lists[k]->size());
+                for (std::size_t i : *lists[k]) list.push_back(pieces[i]);
+                results[k] = cutting::plan(list, settings);
             } catch (const std::bad_alloc&) {
                 results[k].error = "نفدت الذاكرة أثناء الحساب (out of memory)";
             } catch (...) {
@@ -286,15 +291,17 @@ Outcome run(const std::vector<std::string>& args) {
     // The slab records are never replaced by a plan, under any of their names.
     if (!output.empty() && fileio::is_record_file(output))
         return fail(output + ": لا يكتب الجدول مكان ملف البلاطات (the slab records). لم يكتب شيء.");
-    const fileio::Read read = read_input(input);
+    fileio::Read read = read_input(input);
     const std::string source = input == "-" ? std::string("المدخل القياسي (standard input)") : input;
     if (!read) return fail(source + ": " + why(read.error) + ". لم يستورد شيء.");
-    const std::string& bytes = read.bytes;
     std::string unread;
     // Only a workbook lists the pieces row by row; the rest of the plan
     // needs them by diameter and length.
     const bool rows_listed = workbooks::names_workbook(output);
-    const cutting::Schedule schedule = rows_listed ? xlsx_read::read_schedule_file(bytes, unread) : grouped_schedule(bytes, unread);
+    cutting::Schedule schedule =
+        rows_listed ? xlsx_read::read_schedule_file(read.bytes, unread) : grouped_schedule(read.bytes, unread);
+    // The file's bytes are read: their memory goes to the plan.
+    std::string().swap(read.bytes);
     if (!unread.empty()) return fail(source + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
     if (!schedule.bad.empty() || schedule.bad_count > 0) {
         // The reader lists the first bad rows and counts the rest.
@@ -312,6 +319,8 @@ Outcome run(const std::vector<std::string>& args) {
         const xlsx::Written w = xlsx::write(output, workbooks::cutting_list(result.plan, schedule.pieces, settings));
         if (!w.ok) return fail(output + ": لم يحفظ الجدول (not saved): " + (w.saved ? w.why : why(w.saved.error)));
     } else if (!output.empty()) {
+        // The plan file needs the plan only: the pieces make room for its rows.
+        std::vector<cutting::Piece>().swap(schedule.pieces);
         const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_table::rows(result.plan, settings)));
         if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     }

@@ -730,6 +730,8 @@ std::vector<Piece> PieceGroups::take() {
     rows_ = 0;
     std::vector<Piece> out;
     out.swap(pieces_);
+    // Kept through the whole plan: its size, not up to twice it.
+    out.shrink_to_fit();
     return out;
 }
 

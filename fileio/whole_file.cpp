@@ -81,7 +81,7 @@ Saved save_replacing(const std::string& path, std::string_view bytes, FileSystem
     std::string temp;
     std::mt19937_64 draw;
     for (int n = 1; n <= 200 && fd < 0; ++n) {
-        if (n == 101) draw.seed(std::random_device{}() ^ reinterpret_cast<std::uintptr_t>(&temp));
+        if (n == 101) draw = std::mt19937_64(std::random_device{}() ^ reinterpret_cast<std::uintptr_t>(&temp));
         temp = n <= 100 ? temporary_name(target, n) : target + "~r" + std::to_string(draw() >> 1) + ".part";
         errno = 0;
         fd = open_file(fs, temp, Opening::New);

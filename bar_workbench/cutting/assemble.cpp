@@ -359,7 +359,6 @@ Result run(const std::vector<Piece>& pieces, const Settings& settings, const Con
 
         // The figures.
         std::map<mm, long long, std::greater<>> kept, bought, used_remnants;
-        dp.patterns.reserve(chosen->size());  // kept to the end: no room to spare
         for (const Line& l : *chosen) {
             Pattern pat;
             pat.cuts = l.cuts;

@@ -23,6 +23,17 @@ struct Rng {
     long long in(long long a, long long b) { return a + static_cast<long long>(next() % static_cast<std::uint64_t>(b - a + 1)); }
 };
 
+// A problem of up to `lengths` distinct lengths from `lo` to `hi`, longest first; no demands yet.
+Problem random_lengths(Rng& g, mm stock, mm kerf, int lengths, long long lo, long long hi) {
+    Problem p;
+    p.stock = stock;
+    p.kerf = kerf;
+    for (int k = 0; k < lengths; ++k) p.length.push_back(g.in(lo, hi));
+    std::sort(p.length.rbegin(), p.length.rend());
+    p.length.erase(std::unique(p.length.begin(), p.length.end()), p.length.end());
+    return p;
+}
+
 // The most valuable pattern by trying every one.
 double brute_best(const Problem& p, const std::vector<int>& rows, const std::vector<double>& y,
                   const std::vector<long long>& d) {
@@ -75,12 +86,7 @@ TEST(Pricing, SearchFindsTheBestPatternOnLargeCapacities) {
     for (const Case& c : cases) {
         for (int round = 0; round < 40; ++round) {
             SCOPED_TRACE("stock " + std::to_string(c.stock) + " round " + std::to_string(round));
-            Problem p;
-            p.stock = c.stock;
-            p.kerf = c.kerf;
-            for (int k = 0; k < c.lengths; ++k) p.length.push_back(g.in(c.lo, c.hi));
-            std::sort(p.length.rbegin(), p.length.rend());
-            p.length.erase(std::unique(p.length.begin(), p.length.end()), p.length.end());
+            Problem p = random_lengths(g, c.stock, c.kerf, c.lengths, c.lo, c.hi);
             std::vector<int> rows;
             std::vector<double> y;
             for (int i = 0; i < p.size(); ++i) {
@@ -188,12 +194,7 @@ TEST(Relaxation, BoundNeverAboveTheFewestBars) {
     for (const Case& c : cases) {
         for (int round = 0; round < 12; ++round) {
             SCOPED_TRACE("stock " + std::to_string(c.stock) + " round " + std::to_string(round));
-            Problem p;
-            p.stock = c.stock;
-            p.kerf = c.kerf;
-            for (int k = 0; k < c.lengths; ++k) p.length.push_back(g.in(c.lo, c.hi));
-            std::sort(p.length.rbegin(), p.length.rend());
-            p.length.erase(std::unique(p.length.begin(), p.length.end()), p.length.end());
+            Problem p = random_lengths(g, c.stock, c.kerf, c.lengths, c.lo, c.hi);
             for (int i = 0; i < p.size(); ++i) p.demand.push_back(g.in(1, c.most));
             const long long fewest = fewest_bars(p);
             Pool pool;

@@ -463,10 +463,23 @@ expect_summary "as typed" "$whole_t" "$whole_kg"
 # opened again from the project menu's recent list.
 xdotool key ctrl+s
 wait_for "Ctrl+S showed no save dialog for a new project" shown "^حفظ المشروع باسم$"
-sleep 0.5
-xdotool key End shift+Home BackSpace   # the dialog's name box, emptied
-paste_text "$(winepath -w "$project_file")"
-xdotool key Return
+# Under load Wine's dialog can miss the first paste (its name box not yet
+# focused, or the clipboard not yet handed over): try again while it stays.
+for attempt in 1 2 3; do
+    sleep 1
+    dialog=$(window_titled "^حفظ المشروع باسم$")
+    [ -n "$dialog" ] || break
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    xdotool key End shift+Home BackSpace   # the dialog's name box, emptied
+    paste_text "$(winepath -w "$project_file")"
+    sleep 0.5
+    xdotool key Return
+    for _ in $(seq 20); do
+        there "$project_file" && break 2
+        sleep 0.5
+    done
+    step "the save dialog did not take the name on try $attempt"
+done
 wait_for "the project was not saved to $project_file" there "$project_file"
 wait_for "saved, the takeoff window still shows changes: $(vardel_title)" vardel_shows "جدول حصر الحديد - عمارة تجربة]"
 xdotool key ctrl+F4

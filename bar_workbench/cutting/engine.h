@@ -102,11 +102,16 @@ struct Relaxation {
     double bound = 0;   // no plan needs fewer bars (continuous)
     bool optimal = false;
     bool settled = false;  // the rounded-up bound is final
+    std::vector<double> duals;  // of the best bound, by length (none: 0)
 };
 // Patterns found so far, shared by every relaxation of one problem.
 struct Pool {
     std::vector<Column> columns;
     std::set<Column> known;
+    // Patterns the next relaxation brings into its first basis, in turn
+    // (those of the last solution: a basis near the optimum, few pivots).
+    std::vector<Column> start;
+    std::vector<double> duals;  // and the duals it centres its pricing on
 };
 // Shown the basis' patterns and the bound so far now and then; true ends
 // the relaxation (a plan rounded from them already meets the bound).

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstdio>
+#include <cstdlib>
 
 namespace cutting::engine {
 
@@ -20,7 +22,7 @@ namespace {
 class Simplex {
 public:
     Simplex(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe)
-        : p_(p), d_(d), pool_(pool.columns), known_(pool.known), stop_(stop), probe_(std::move(probe)) {
+        : p_(p), d_(d), pool_(pool.columns), known_(pool.known), start_(pool.start), duals_(pool.duals), stop_(stop), probe_(std::move(probe)) {
         row_of_.assign(static_cast<std::size_t>(p.size()), -1);
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
@@ -50,6 +52,7 @@ public:
         Relaxation out;
         if (m_ == 0) { out.optimal = true; return out; }
         start();
+        warm();
         const std::size_t limit = (large_ ? 200 : 60) * m_ + 2000;
         std::vector<double> y(m_), u(m_);
         duals(y);
@@ -175,7 +178,12 @@ public:
                 break;
             }
         }
+        if (getenv("RDBG")) fprintf(stderr, "relax m=%zu pivots=%zu spent=%lld bound=%.4f z? optimal=%d settled=%d\n", m_, pivots_, stop_.spent(), out.bound, (int)out.optimal, (int)out.settled);
         out.x = patterns();
+        if (!centre_.empty()) {
+            out.duals.assign(static_cast<std::size_t>(p_.size()), 0.0);
+            for (std::size_t r = 0; r < m_; ++r) out.duals[static_cast<std::size_t>(rows_[r])] = centre_[r];
+        }
         return out;
     }
 
@@ -227,6 +235,39 @@ private:
             Column c{{i, t}};
             if (known_.insert(c).second) pool_.push_back(c);
             local_.push_back(basis_[r].entries);
+        }
+    }
+    // The patterns of `start_` brought in by the ratio test, a basis pattern
+    // of one length leaving first where several could.
+    void warm() {
+        if (duals_.size() == static_cast<std::size_t>(p_.size())) {
+            centre_.assign(m_, 0.0);
+            for (std::size_t r = 0; r < m_; ++r) centre_[r] = duals_[static_cast<std::size_t>(rows_[r])];
+        }
+        std::vector<double> u(m_);
+        for (const Column& c : start_) {
+            const auto e = project(c);
+            if (e.empty()) continue;
+            for (std::size_t r = 0; r < m_; ++r) {
+                double s = 0;
+                for (const auto& [q, t] : e) s += inv_[r * m_ + static_cast<std::size_t>(q)] * static_cast<double>(t);
+                u[r] = s;
+            }
+            std::size_t leave = m_;
+            double theta = 0;
+            for (std::size_t r = 0; r < m_; ++r) {
+                if (u[r] <= 1e-9) continue;
+                const double t = std::max(0.0, xb_[r]) / u[r];
+                if (leave == m_ || t < theta - 1e-12 ||
+                    (t < theta + 1e-12 && basis_[r].entries.size() == 1 && basis_[leave].entries.size() > 1)) { leave = r; theta = t; }
+            }
+            if (leave == m_) continue;
+            for (std::size_t r = 0; r < m_; ++r) xb_[r] -= theta * u[r];
+            xb_[leave] = theta;
+            pivot(leave, u);
+            basis_[leave].entries = e;
+            stop_.spend(static_cast<long long>(m_ * m_ / 16 + m_));
+            ++pivots_;
         }
     }
     void duals(std::vector<double>& y) const {
@@ -291,6 +332,8 @@ private:
     const std::vector<long long>& d_;
     std::vector<Column>& pool_;
     std::set<Column>& known_;
+    const std::vector<Column>& start_;
+    const std::vector<double>& duals_;
     const Stop& stop_;
     Probe probe_;
     std::vector<int> rows_;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <cstdio>
-#include <cstdlib>
 
 namespace cutting::engine {
 
@@ -178,7 +176,6 @@ public:
                 break;
             }
         }
-        if (getenv("RDBG")) fprintf(stderr, "relax m=%zu pivots=%zu spent=%lld bound=%.4f z? optimal=%d settled=%d\n", m_, pivots_, stop_.spent(), out.bound, (int)out.optimal, (int)out.settled);
         out.x = patterns();
         if (!centre_.empty()) {
             out.duals.assign(static_cast<std::size_t>(p_.size()), 0.0);

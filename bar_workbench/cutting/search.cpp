@@ -7,8 +7,6 @@
 #include <cmath>
 #include <numeric>
 #include <set>
-#include <cstdio>
-#include <cstdlib>
 
 namespace cutting::engine {
 
@@ -284,44 +282,52 @@ private:
 };
 
 // A dive that solves the relaxation again at every node: the patterns it
-// cuts a bar or more of are fixed at once (the rest of its solution stays
-// optimal for the rest), then one bar of the pattern it cuts most of a
-// bar, and the relaxation of the pieces left solved again; a node whose
-// fixed bars and rounded-up bound of the rest exceed the bars sought ends
-// there. Backtracking is by limited discrepancy: each sibling taken in
-// place of the first costs one, the patterns tried at a node not tried
-// again there. A rest of a few bars is searched bar by bar (fill.cpp).
+// cuts a bar or more of are fixed at once (the rest of its solution stays a
+// solution of the rest), then one bar of a pattern it cuts a part of, most
+// first, and the relaxation of the pieces left solved again, from the
+// patterns and the duals of the node above (few pivots). A child whose
+// fixed bars and rounded-up bound of the rest exceed the bars sought is not
+// entered. Backtracking is by limited discrepancy: each sibling taken in
+// place of the first costs one, and the patterns tried at a node are not
+// tried there again. A rest of a few bars is searched bar by bar (fill.cpp),
+// which also shows where none fits.
 class Rounding {
 public:
-    Rounding(const Problem& p, const Stop& stop, Pool& pool, Solved& out, long long& best)
-        : p_(p), stop_(stop), pool_(pool), out_(out), best_(best) {}
+    Rounding(const Problem& p, const Stop& stop, Solved& out, long long& best)
+        : p_(p), stop_(stop), out_(out), best_(best) {}
     bool done() const { return best_ <= out_.bound; }
 
-    // Down from the root's relaxation, `allowed` discrepancies in all.
+    // Down from the root's relaxation with `allowed` discrepancies; true
+    // when it found a plan of fewer bars.
     bool run(const Relaxation& root, int allowed) {
         cut_short_ = false;
         return node(p_.demand, {}, root.x, root.duals, root.bound, allowed);
     }
-    // Some branch was left untried by the discrepancies (more may find
-    // one).
+    // Some child was left untried for want of discrepancies (more may
+    // find one).
     bool cut_short() const { return cut_short_; }
 
 private:
-    // The most pieces and bars of a rest searched bar by bar.
-    long long rest_bars = getenv("REST_BARS") ? atoll(getenv("REST_BARS")) : 12;
-    long long rest_work = getenv("REST_WORK") ? atoll(getenv("REST_WORK")) : 400000;
-    // Siblings tried at one node.
-    std::size_t most_children = getenv("CHILDREN") ? atoll(getenv("CHILDREN")) : 4;
-    std::size_t most_relaxed = getenv("RELAXED") ? atoll(getenv("RELAXED")) : 8;
+    // A rest of at most this many bars is searched bar by bar, within this
+    // work.
+    static constexpr long long rest_bars = 12;
+    static constexpr long long rest_work = 400000;
+    // Children entered at one node, and relaxations solved to find them.
+    static constexpr std::size_t most_children = 4;
+    static constexpr std::size_t most_relaxed = 8;
+
+    struct Child {
+        std::vector<long long> d;
+        Packing fixed;
+        Relaxation r;
+    };
 
     bool node(std::vector<long long> d, Packing fixed, const std::vector<std::pair<Column, double>>& x,
               const std::vector<double>& duals, double bound, int allowed) {
         if (done()) return true;
         if (stop_.now()) return false;
-        // A bar or more of a pattern: fixed, the rest's solution is what is
-        // left of this one, and its bound falls by as many bars.
-        // (The bound rounded before the bars are taken off: what is left of
-        // it is rounding noise where it was whole.)
+        // (The bound rounded before the bars are taken off: what would be
+        // left of a whole one is rounding noise.)
         long long need = rounded(bound);
         std::vector<std::pair<Column, double>> frac;
         for (const auto& [c, v] : x) {
@@ -333,13 +339,11 @@ private:
             if (v - static_cast<double>(k) > 1e-6) frac.push_back({c, v - static_cast<double>(k)});
         }
         const long long fixed_bars = bars_of(fixed);
-        // The bars a plan must beat.
-        const long long target = best_ - 1;
+        const long long target = best_ - 1;  // the bars a plan must beat
         long long pieces = 0;
         for (long long v : d) pieces += v;
-        stop_.spend(static_cast<long long>(d.size() + fixed.size()) * 8);
+        stop_.spend(static_cast<long long>(d.size() + fixed.size() + x.size()) * 8);
         if (pieces == 0) return keep(fixed, {});
-        if (getenv("DDBG")) fprintf(stderr, " node fixed=%lld need=%lld pieces=%lld frac=%zu target=%lld bound=%.6f\n", fixed_bars, need, pieces, frac.size(), target, bound);
         if (fixed_bars + need > target) return false;
         {
             Packing rest = ffd(p_, d);
@@ -351,50 +355,44 @@ private:
             std::optional<Packing> rest = fill(p_, d, target - fixed_bars, part, frac);
             stop_.take(part);
             if (rest) return keep(fixed, *rest);
-            if (getenv("DDBG")) fprintf(stderr, "  fill fixed=%lld bars=%lld failed work=%lld out=%d\n", fixed_bars, target-fixed_bars, part.spent(), (int)part.out_of_work());
-            if (!part.out_of_work()) return false;  // none within the bars: tried in full
+            if (!part.out_of_work()) return false;  // tried in full: none fits
         }
         std::stable_sort(frac.begin(), frac.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-        std::size_t tried = 0;
-        for (std::size_t k = 0; k < frac.size() && k < most_relaxed && tried < most_children; ++k) {
+        // One bar of pattern k; its rest relaxed from the other patterns of
+        // this node and its duals. Nothing when the bound rules it out.
+        auto child = [&](std::size_t k) -> std::optional<Child> {
+            Child ch{d, fixed, {}};
+            apply(frac[k].first, 1, ch.d, ch.fixed);
+            // (A pool of its own: the shared one would only be projected
+            // onto the rows again at every node.)
+            Pool warm;
+            for (std::size_t j = 0; j < frac.size(); ++j)
+                if (j != k) warm.start.push_back(frac[j].first);
+            warm.duals = duals;
+            ch.r = relax(p_, ch.d, warm, stop_);
+            if (fixed_bars + 1 + rounded(ch.r.bound) > target) return std::nullopt;
+            return ch;
+        };
+        std::size_t next = 0;
+        for (std::size_t tried = 0; tried < most_children; ++tried) {
+            if (stop_.now() || best_ - 1 < target) return done();
+            std::optional<Child> ch;
+            while (!ch && next < frac.size() && next < most_relaxed && !stop_.now()) ch = child(next++);
+            if (!ch) break;
             if (tried > static_cast<std::size_t>(allowed)) {
                 cut_short_ = true;
                 break;
             }
-            if (stop_.now() || best_ - 1 < target) return done();
-            std::vector<long long> d2 = d;
-            Packing f2 = fixed;
-            apply(frac[k].first, 1, d2, f2);
-            const long long s0 = stop_.spent();
-            Pool fresh;
-            Pool& use = getenv("FRESH") ? fresh : pool_;
-            use.start.clear();
-            use.duals.clear();
-            if (getenv("DUALS")) use.duals = duals;
-            if (getenv("WARM")) {
-                for (std::size_t j = 0; j < frac.size(); ++j)
-                    if (j != k) use.start.push_back(frac[j].first);
-            }
-            const Relaxation r = relax(p_, d2, use, stop_);
-            use.start.clear();
-            use.duals.clear();
-            if (getenv("DDBG")) fprintf(stderr, "  relax fixed=%lld k=%zu bound=%.3f spent %lld settled=%d cols=%zu\n", fixed_bars + 1, k, r.bound, stop_.spent() - s0, (int)r.settled, r.x.size());
-            ++tried;
-            if (r.x.empty() && !stop_.now()) {
-                // Nothing left: the bar closed the plan.
-                bool any = false;
-                for (long long v : d2) any = any || v > 0;
-                if (!any) return keep(f2, {});
-            }
-            if (fixed_bars + 1 + rounded(r.bound) > target) { --tried; continue; }
-            if (node(std::move(d2), std::move(f2), r.x, r.duals, r.bound, allowed - static_cast<int>(tried - 1))) return true;
+            if (node(std::move(ch->d), std::move(ch->fixed), ch->r.x, ch->r.duals, ch->r.bound,
+                     allowed - static_cast<int>(tried)))
+                return true;
         }
         return false;
     }
 
     // The bound rounded up, but for the noise of a bound that is whole (a
-    // looser tolerance than the bound's own: here it only chooses where
-    // to search).
+    // looser tolerance than the bound's own: here it only chooses where to
+    // search).
     static long long rounded(double bound) { return ceil_bound(bound - 1e-6 * std::max(1.0, bound)); }
 
     bool keep(const Packing& fixed, const Packing& rest) {
@@ -408,7 +406,6 @@ private:
 
     const Problem& p_;
     const Stop& stop_;
-    Pool& pool_;
     Solved& out_;
     long long& best_;
     bool cut_short_ = false;
@@ -543,28 +540,26 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     out.bound = std::max(out.bound, ceil_bound(root.bound));
     if (progress) progress(0.5);
     best = bars_of(out.packing);
-    // Taking turns: the dive that solves the relaxation again at every node
-    // with more discrepancies each time, and the dive from the root's
+    // Taking turns: the dive that solves the relaxation again at every node,
+    // with one more discrepancy each time, and the dive from the root's
     // relaxation (straight down with only the patterns a plan meeting the
     // bound may use, then with any; then more detours each time).
-    Rounding rounding(p, main, pool, out, best);
-    bool rounding_on = !getenv("NOROUND");
+    Rounding rounding(p, main, out, best);
+    bool rounding_on = true;
     int allowed = 0;
-    const int order = getenv("ORDER") ? atoi(getenv("ORDER")) : 0;
     for (int pass = 0; best > out.bound && !main.now() && pass < 64; ++pass) {
-        if (rounding_on && (order == 0 ? pass != 1 : order == 1 ? pass >= 2 : true)) {
-            const bool found = rounding.run(root, allowed);
-            if (getenv("DDBG")) fprintf(stderr, "rounding allowed=%d best=%lld bound=%lld spent=%lld found=%d\n", allowed, best, out.bound, main.spent(), (int)found);
-            if (found) break;
-            rounding_on = rounding.cut_short();
-            ++allowed;
+        if (rounding_on && pass != 1) {
+            // A plan of fewer bars, not yet at the bound: the same again.
+            if (!rounding.run(root, allowed)) {
+                rounding_on = rounding.cut_short();
+                ++allowed;
+            }
+            if (best <= out.bound || main.now()) break;
         }
-        if (main.now()) break;
         Dive dive(p, main, pool, out);
         dive.tight = pass != 1;
         dive.down(p.demand, {}, root, pass < 2 ? 0 : pass - 1, 0);
         best = bars_of(out.packing);
-        if (getenv("DDBG")) fprintf(stderr, "old pass=%d best=%lld spent=%lld\n", pass, dive.best(), main.spent());
     }
     stop.take(main);
     if (best > out.bound) out.packing = again_emptiest(p, out.packing, out.bound, stop);

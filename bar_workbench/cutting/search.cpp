@@ -339,7 +339,9 @@ private:
             if (v - static_cast<double>(k) > 1e-6) frac.push_back({c, v - static_cast<double>(k)});
         }
         const long long fixed_bars = bars_of(fixed);
-        const long long target = best_ - 1;  // the bars a plan must beat
+        // The bars sought: the bound (a plan of fewer bars than so far is
+        // kept on the way).
+        const long long target = std::min(best_ - 1, out_.bound);
         long long pieces = 0;
         for (long long v : d) pieces += v;
         stop_.spend(static_cast<long long>(d.size() + fixed.size() + x.size()) * 8);
@@ -348,7 +350,8 @@ private:
         {
             Packing rest = ffd(p_, d);
             stop_.spend(static_cast<long long>(rest.size()) * 64 + p_.size());
-            if (fixed_bars + bars_of(rest) <= target) return keep(fixed, rest);
+            if (fixed_bars + bars_of(rest) < best_) keep(fixed, rest);
+            if (fixed_bars + bars_of(rest) <= target) return true;
         }
         if (target - fixed_bars <= rest_bars) {
             const Stop part = stop_.part(rest_work);
@@ -375,7 +378,8 @@ private:
         };
         std::size_t next = 0;
         for (std::size_t tried = 0; tried < most_children; ++tried) {
-            if (stop_.now() || best_ - 1 < target) return done();
+            if (done()) return true;
+            if (stop_.now()) return false;
             std::optional<Child> ch;
             while (!ch && next < frac.size() && next < most_relaxed && !stop_.now()) ch = child(next++);
             if (!ch) break;
@@ -544,14 +548,20 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     // with one more discrepancy each time, and the dive from the root's
     // relaxation (straight down with only the patterns a plan meeting the
     // bound may use, then with any; then more detours each time).
-    Rounding rounding(p, main, out, best);
     bool rounding_on = true;
     int allowed = 0;
     for (int pass = 0; best > out.bound && !main.now() && pass < 64; ++pass) {
         if (rounding_on && pass != 1) {
-            // A plan of fewer bars, not yet at the bound: the same again.
-            if (!rounding.run(root, allowed)) {
-                rounding_on = rounding.cut_short();
+            // (At most a third of the work left each time: the other keeps its
+            // turn.)
+            const Stop turn = main.part(main.left() / 3);
+            Rounding rounding(p, turn, out, best);
+            const bool ok = rounding.run(root, allowed);
+            main.take(turn);
+            if (!ok) {
+                // Again with one more discrepancy where one was missing,
+                // not where the work ran out (it would only run out again).
+                rounding_on = rounding.cut_short() && !turn.out_of_work();
                 ++allowed;
             }
             if (best <= out.bound || main.now()) break;

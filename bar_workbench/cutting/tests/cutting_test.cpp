@@ -251,6 +251,59 @@ TEST(Plan, ExactlyFullBarsMeetTheBound) {
     }
 }
 
+// Pieces of many lengths that fill their bars all but a few hundredths of
+// one (the relaxation rounds up to the fewest bars, and its rounding alone
+// does not reach it): at a work limit where the dive from the root's
+// relaxation stayed one bar over, the dive that solves the relaxation again
+// at every node meets the bound, and the same pieces give the same plan
+// again.
+TEST(Plan, NearlyFullBarsMeetTheBound) {
+    struct Case { const char* name; std::vector<std::pair<mm, long long>> lengths; long long bars; };
+    const std::vector<Case> cases = {
+        {"47 lengths in 17 bars",
+         {{204, 1}, {360, 1}, {420, 1}, {468, 1}, {516, 2}, {804, 1}, {1116, 2}, {1140, 1}, {1584, 1}, {1740, 1},
+          {1788, 2}, {1824, 1}, {2076, 1}, {2616, 1}, {3000, 1}, {3096, 1}, {3240, 1}, {3276, 1}, {3324, 1},
+          {3384, 1}, {3552, 1}, {4068, 1}, {4080, 1}, {4104, 1}, {4440, 1}, {4524, 1}, {4704, 1}, {4956, 1},
+          {5172, 1}, {5508, 1}, {5532, 1}, {5856, 1}, {6072, 1}, {6192, 1}, {6264, 1}, {6288, 1}, {6648, 1},
+          {6672, 1}, {6864, 1}, {7080, 1}, {7152, 1}, {7596, 1}, {7680, 1}, {8016, 1}, {8244, 1}, {8280, 1},
+          {8388, 1}},
+         17},
+        {"49 lengths in 16 bars",
+         {{144, 1}, {432, 1}, {516, 1}, {540, 1}, {780, 1}, {924, 1}, {960, 1}, {1164, 1}, {1284, 1}, {1368, 1},
+          {1392, 1}, {1632, 1}, {1836, 1}, {2076, 1}, {2244, 1}, {2424, 1}, {2676, 1}, {2844, 1}, {3120, 1},
+          {3132, 1}, {3144, 1}, {3216, 1}, {3288, 1}, {3360, 1}, {3564, 1}, {3936, 1}, {4020, 1}, {4332, 1},
+          {4464, 1}, {4512, 1}, {4560, 2}, {4644, 1}, {4884, 1}, {4968, 1}, {5148, 1}, {5208, 1}, {5544, 1},
+          {5676, 1}, {5796, 1}, {5916, 1}, {5940, 1}, {6216, 1}, {6588, 1}, {6696, 1}, {6996, 1}, {8196, 1},
+          {8232, 1}, {8340, 1}, {8388, 1}},
+         16},
+        {"49 lengths in 18 bars",
+         {{624, 1}, {660, 1}, {732, 2}, {792, 1}, {924, 1}, {1080, 1}, {1236, 1}, {1332, 1}, {1704, 1}, {1764, 1},
+          {2028, 1}, {2520, 1}, {2532, 1}, {2856, 1}, {2916, 1}, {3396, 1}, {3540, 1}, {3552, 1}, {3756, 1},
+          {4188, 1}, {4404, 1}, {4428, 1}, {4644, 1}, {4656, 1}, {4716, 1}, {4800, 1}, {4872, 1}, {4956, 1},
+          {5076, 1}, {5136, 1}, {5400, 1}, {5412, 1}, {5568, 1}, {5688, 1}, {5808, 1}, {5964, 1}, {6204, 1},
+          {6216, 1}, {6300, 1}, {6576, 1}, {6624, 1}, {6684, 1}, {6708, 1}, {6816, 1}, {7104, 1}, {7440, 1},
+          {7824, 1}, {8352, 1}, {8388, 1}},
+         18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Piece> pieces;
+        for (const auto& [len, n] : c.lengths) pieces.push_back(piece(16, len, n));
+        Settings s;
+        s.lap_diameters = 0;
+        s.work_limit = 4000000;
+        const Result r = plan(pieces, s);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        expect_sound(pieces, s, r.plan);
+        const DiameterPlan& d = r.plan.diameters.at(0);
+        EXPECT_EQ(d.bars, c.bars);
+        EXPECT_EQ(d.lower_bound, c.bars);
+        EXPECT_TRUE(d.proven);
+        const Result again = plan(pieces, s);
+        EXPECT_TRUE(same(r.plan, again.plan)) << "the same plan twice";
+    }
+}
+
 // The bar-by-bar search against every assignment: a plan in the fewest
 // bars is found, every bar within the stock, each piece once; one bar
 // fewer is found impossible (nothing returned) when the search ends.

@@ -548,10 +548,13 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     // with one more discrepancy each time, and the dive from the root's
     // relaxation (straight down with only the patterns a plan meeting the
     // bound may use, then with any; then more detours each time).
+    // Where the relaxation was dear (a quarter of the work or more), the
+    // dive from the root first: the other solves one at every node.
+    const bool dear = main.spent() * 4 >= main.spent() + main.left();
     bool rounding_on = true;
     int allowed = 0;
     for (int pass = 0; best > out.bound && !main.now() && pass < 64; ++pass) {
-        if (rounding_on && pass != 1) {
+        if (rounding_on && (dear ? pass >= 1 : pass != 1)) {
             // (At most a third of the work left each time: the other keeps its
             // turn.)
             const Stop turn = main.part(main.left() / 3);

@@ -365,6 +365,7 @@ private:
         // this node and its duals. Nothing when the bound rules it out.
         auto child = [&](std::size_t k) -> std::optional<Child> {
             Child ch{d, fixed, {}};
+            stop_.spend(static_cast<long long>(d.size() + fixed.size() + frac.size()) * 8);
             apply(frac[k].first, 1, ch.d, ch.fixed);
             // (A pool of its own: the shared one would only be projected
             // onto the rows again at every node.)
@@ -397,7 +398,7 @@ private:
     // The bound rounded up, but for the noise of a bound that is whole (a
     // looser tolerance than the bound's own: here it only chooses where to
     // search).
-    static long long rounded(double bound) { return ceil_bound(bound - 1e-6 * std::max(1.0, bound)); }
+    static long long rounded(double bound) { return ceil_bound(bound - std::min(1e-3, 1e-6 * std::max(1.0, bound))); }
 
     bool keep(const Packing& fixed, const Packing& rest) {
         const long long bars = bars_of(fixed) + bars_of(rest);

@@ -293,8 +293,8 @@ private:
 // which also shows where none fits.
 class Rounding {
 public:
-    Rounding(const Problem& p, const Stop& stop, Solved& out, long long& best)
-        : p_(p), stop_(stop), out_(out), best_(best) {}
+    Rounding(const Problem& p, const Stop& stop, Solved& out, long long& best, bool fullest)
+        : p_(p), stop_(stop), out_(out), best_(best), fullest_(fullest) {}
     bool done() const { return best_ <= out_.bound; }
 
     // Down from the root's relaxation with `allowed` discrepancies; true
@@ -360,7 +360,21 @@ private:
             if (rest) return keep(fixed, *rest);
             if (!part.out_of_work()) return false;  // tried in full: none fits
         }
-        std::stable_sort(frac.begin(), frac.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        // The patterns cut most of first or, the other way, the fullest
+        // (by their part and twice how full they are).
+        {
+            std::vector<std::pair<double, std::size_t>> order;
+            for (std::size_t k = 0; k < frac.size(); ++k) {
+                mm used = 0;
+                for (const auto& [i, t] : frac[k].first) used += p_.weight(i) * std::min(t, d[static_cast<std::size_t>(i)]);
+                const double fill = static_cast<double>(used) / static_cast<double>(p_.capacity());
+                order.push_back({-(frac[k].second + (fullest_ ? 2 * fill : 0.0)), k});
+            }
+            std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<std::pair<Column, double>> sorted;
+            for (const auto& [key, k] : order) sorted.push_back(std::move(frac[k]));
+            frac = std::move(sorted);
+        }
         // One bar of pattern k; its rest relaxed from the other patterns of
         // this node and its duals. Nothing when the bound rules it out.
         auto child = [&](std::size_t k) -> std::optional<Child> {
@@ -413,6 +427,7 @@ private:
     const Stop& stop_;
     Solved& out_;
     long long& best_;
+    const bool fullest_;  // the fullest patterns first
     bool cut_short_ = false;
 };
 
@@ -546,30 +561,31 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     if (progress) progress(0.5);
     best = bars_of(out.packing);
     // Taking turns: the dive that solves the relaxation again at every node,
-    // with one more discrepancy each time, and the dive from the root's
-    // relaxation (straight down with only the patterns a plan meeting the
-    // bound may use, then with any; then more detours each time).
-    // Where the relaxation was dear (a quarter of the work or more), the
-    // dive from the root first: the other solves one at every node.
+    // its children by two orders in turn, one more discrepancy after both,
+    // and the dive from the root's relaxation (straight down with only the
+    // patterns a plan meeting the bound may use, then with any; then more
+    // detours each time). Where the relaxation was dear (a quarter of the
+    // work or more), the dive from the root first: the other solves one at
+    // every node.
     const bool dear = main.spent() * 4 >= main.spent() + main.left();
     bool rounding_on = true;
-    int allowed = 0;
+    int turns = 0;
     for (int pass = 0; best > out.bound && !main.now() && pass < 64; ++pass) {
-        if (rounding_on && (dear ? pass >= 1 : pass != 1)) {
-            // (At most a third of the work left each time: the other keeps its
-            // turn.)
+        // (Both orders before the first dive from the root.)
+        while (rounding_on && (dear ? pass >= 1 : pass != 1) && best > out.bound && !main.now()) {
+            // (At most a third of the work left each time: the other dive
+            // keeps its turn.)
             const Stop turn = main.part(main.left() / 3);
-            Rounding rounding(p, turn, out, best);
-            const bool ok = rounding.run(root, allowed);
+            Rounding rounding(p, turn, out, best, turns % 2 == 1);
+            const bool found = rounding.run(root, turns / 2);
             main.take(turn);
-            if (!ok) {
-                // Again with one more discrepancy where one was missing,
-                // not where the work ran out (it would only run out again).
-                rounding_on = rounding.cut_short() && !turn.out_of_work();
-                ++allowed;
-            }
-            if (best <= out.bound || main.now()) break;
+            // Again with one more discrepancy where one was missing, not
+            // where the work ran out (it would only run out again).
+            if (!found) rounding_on = rounding.cut_short() && !turn.out_of_work();
+            ++turns;
+            if (pass > 0 || turns >= 2) break;
         }
+        if (best <= out.bound || main.now()) break;
         Dive dive(p, main, pool, out);
         dive.tight = pass != 1;
         dive.down(p.demand, {}, root, pass < 2 ? 0 : pass - 1, 0);

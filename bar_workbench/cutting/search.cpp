@@ -1,6 +1,6 @@
 // The fewest bars of one stock length: first-fit decreasing, the
-// relaxation rounded and repaired, and a bar-by-bar search of what is left
-// (fill.cpp).
+// relaxation rounded and repaired, a dive that solves the relaxation again
+// at every node, and a bar-by-bar search of what is left (fill.cpp).
 #include "engine.h"
 
 #include <algorithm>
@@ -493,10 +493,11 @@ Packing again_emptiest(const Problem& p, Packing packing, long long bound, const
 }
 
 // FFD first; then the relaxation, rounded down now and then on the way;
-// then a dive from it (its patterns rounded down, or one bar of one of its
-// largest patterns, the rest planned directly at every node), with more
-// detours from the most promising path each time round, until a plan meets
-// the bound or the work is spent.
+// then, in turns, the dive that solves it again at every node and a dive
+// from the root's (its patterns rounded down, or one bar of one of its
+// largest patterns, the rest planned directly at every node), each with
+// more discrepancies or detours each time round, until a plan meets the
+// bound or the work is spent.
 Solved solve(const Problem& p, bool search, const Stop& stop, const std::function<void(double)>& progress) {
     Solved out;
     out.packing = ffd(p, p.demand);

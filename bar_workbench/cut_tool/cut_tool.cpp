@@ -174,11 +174,13 @@ cutting::Result plan_diameters_at_once(const std::vector<cutting::Piece>& pieces
             }
         }
     };
-    // Each diameter's search holds tables that grow with its lengths: a few
-    // threads, fewer where a diameter has many lengths, so that a large
-    // schedule stays in little memory (about 12 000 lengths searched at once).
+    // Each diameter's search holds tables that grow with the lengths it
+    // relaxes at once: a few threads, fewer where a diameter has many
+    // lengths, so that a large schedule stays in little memory (about
+    // 12 000 lengths searched at once). Past 3 000 lengths the engine
+    // relaxes only its emptiest bars' pieces, up to 3 000 lengths of them.
     std::size_t most_lengths = 1;
-    for (const auto* list : lists) most_lengths = std::max(most_lengths, list->size());
+    for (const auto* list : lists) most_lengths = std::max(most_lengths, std::min<std::size_t>(list->size(), 3000));
     const std::size_t cores =
         std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, std::max<std::size_t>(1, 12000 / most_lengths)});
     std::vector<std::thread> threads;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -131,8 +132,10 @@ struct Solved {
 };
 // `search` false: first-fit decreasing and the length bound only.
 Solved solve(const Problem& p, bool search, const Stop& stop, const std::function<void(double)>& progress);
-// The emptiest bars' pieces planned again on their own, where that saves bars.
-Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop);
+// The emptiest bars' pieces planned again on their own, where that saves
+// bars, in rounds of up to `most_bars` bars.
+Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop,
+                       long long most_bars = std::numeric_limits<long long>::max());
 // The same bars with less scrap (offcuts shorter than `keep`), where
 // cutting the scrap bars again gathers their offcuts.
 Packing less_scrap(const Problem& p, const Packing& packing, mm keep, const Stop& stop);

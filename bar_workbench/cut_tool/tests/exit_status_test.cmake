@@ -314,6 +314,24 @@ foreach(spec
   endif()
 endforeach()
 
+# A small schedule whose plan is found by trying every plan (two stock
+# lengths, remnants, a split, a cut loss): the plan file and the output byte
+# for byte as the program has always written them.
+set(case "the plan file as always")
+foreach(f plan_schedule.csv plan_remnants.csv)
+  file(COPY "${CMAKE_CURRENT_LIST_DIR}/${f}" DESTINATION "${WORK}")
+endforeach()
+run(plan_schedule.csv --stock 12,9 --remnants plan_remnants.csv --kerf 3 --offcut 0.5 -o small-plan.csv)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/plan_expected_output.txt" want_out)
+if(NOT status EQUAL 0 OR NOT out STREQUAL want_out)
+  fail("status ${status}, not the output of before")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/small-plan.csv"
+  "${CMAKE_CURRENT_LIST_DIR}/plan_expected.csv" RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  fail("the plan file differs from plan_expected.csv")
+endif()
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} failures")
 endif()

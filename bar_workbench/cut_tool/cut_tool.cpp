@@ -13,10 +13,10 @@
 #include "xlsx_read.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>

@@ -126,6 +126,10 @@ std::string write_sheet(lxw_workbook* book, Formats& formats, const Sheet& s, in
     const auto put = [&](const Row& r) {
         ++row;
         if (!failed.empty()) return;
+        if (row >= LXW_ROW_MAX && std::any_of(r.begin(), r.end(), [](const Cell& c) { return c.kind != Cell::Empty; })) {
+            failed = "الجدول أطول مما تسعه ورقة Excel (" + std::to_string(LXW_ROW_MAX) + " صفاً) : " + s.name;
+            return;
+        }
         for (std::size_t c = 0; c < r.size(); ++c) {
             const Cell& cell = r[c];
             const auto col = static_cast<lxw_col_t>(c);

@@ -104,8 +104,8 @@ xlsx::Row pattern_cells(const csv::Row& texts) {
 
 const std::string cutting_title = "قائمة القص وطلب الحديد";
 
-// The pieces and patterns sheets, their rows to come; the rest of the
-// workbook is built by cutting_list_with().
+// The workbook around its pieces and patterns sheets (their rows given, or
+// to come as it is written): the totals, the order and the remnants used.
 xlsx::Workbook cutting_list_with(const cutting::Plan& plan, xlsx::Sheet q, xlsx::Sheet p) {
     const std::string& title = cutting_title;
     xlsx::Workbook book;

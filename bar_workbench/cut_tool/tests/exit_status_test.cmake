@@ -245,13 +245,13 @@ endif()
 file(WRITE "${WORK}/four.csv" "16,4.0,3\n")
 file(WRITE "${WORK}/long.csv" "16,20,1\n")
 file(WRITE "${WORK}/bad-remnants.csv" "16,4.0,3\n16,x,1\n")
-foreach(spec
+foreach(case_line
     "good.csv;--stock;6,9,12|12 m = "
     "good.csv;--stock;12:200:950,9::900|Ø16 × 12 m = "
     "good.csv;--stock=12:2,9|2 Ø16 × 12 m = "
     "four.csv;--stock;9:1,12;--remnants;four.csv|3 Ø16 × 4 m: "
     "good.csv;--stock;6,9,12;--summary|16\t18\t18\t")
-  string(REPLACE "|" ";" parts "${spec}")
+  string(REPLACE "|" ";" parts "${case_line}")
   list(POP_BACK parts want)
   set(case "${parts}")
   run(${parts})
@@ -290,7 +290,7 @@ else()
 endif()
 
 # Refused in Arabic, the option or the lap named, status 2 and no plan file.
-foreach(spec
+foreach(case_line
     "good.csv;--stock;12:abc|--stock"
     "good.csv;--stock;12,12|--stock"
     "good.csv;--stock;12:1:2:3|--stock"
@@ -301,7 +301,7 @@ foreach(spec
     "long.csv;--lap;400|6.40"
     "good.csv;--stock;12:3|Ø12"
     "good.csv;--frobnicate|--frobnicate")
-  string(REPLACE "|" ";" parts "${spec}")
+  string(REPLACE "|" ";" parts "${case_line}")
   list(POP_BACK parts want)
   set(case "${parts}")
   run(${parts} -o refused.csv)

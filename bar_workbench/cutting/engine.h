@@ -112,6 +112,10 @@ struct Pool {
 // the relaxation (a plan rounded from them already meets the bound).
 using Probe = std::function<bool(const std::vector<std::pair<Column, double>>&, long long)>;
 Relaxation relax(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe = {});
+// Above this many lengths the relaxation keeps its basis sparse and starts
+// from first-fit decreasing's patterns (a setting, so that the tests can
+// drive small cases that way too).
+inline std::size_t sparse_basis_rows = 1000;
 long long ceil_bound(double lb);
 // The length bound and Martello and Toth's L2.
 long long length_bound(const Problem& p, const Stop& stop);

@@ -1,5 +1,7 @@
 // The continuous relaxation over cutting patterns by column generation
-// (a revised simplex with a dense basis inverse), and the simpler bounds.
+// (a revised simplex with a dense basis inverse, or for many lengths a
+// sparse factored basis), and the simpler bounds.
+#include "basis.h"
 #include "engine.h"
 
 #include <algorithm>
@@ -25,6 +27,8 @@ public:
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
+        sparse_ = m_ > sparse_basis_rows;
+        for (std::size_t r = 0; r < m_; ++r) lifted_ += rhs(r) - static_cast<double>(d_[rows_[r]]);
         // What the table over the capacity would cost.
         mm g = 0;
         for (int i : rows_) g = std::gcd(g, p.weight(i));
@@ -50,6 +54,17 @@ public:
         Relaxation out;
         if (m_ == 0) { out.optimal = true; return out; }
         start();
+        if (sparse_) {
+            // Many lengths: the pricing starts near the duals of the best
+            // folded bound, which take far fewer pivots to improve on.
+            std::vector<double> yf;
+            const double lb = folded(yf);
+            if (lb > 0) {
+                out.bound = lb;
+                centre_bound_ = lb;
+                centre_ = std::move(yf);
+            }
+        }
         const std::size_t limit = (large_ ? 200 : 60) * m_ + 2000;
         std::vector<double> y(m_), u(m_);
         duals(y);
@@ -136,6 +151,7 @@ public:
             {
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
+                z -= lifted_;
                 if ((!probe_ || large_) && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
                     out.settled = true;
                     break;
@@ -143,11 +159,17 @@ public:
             }
             // Direction and ratio test.
             // (A pattern has few lengths: B⁻¹a from its entries alone.)
-            for (std::size_t r = 0; r < m_; ++r) {
-                double s = 0;
-                const double* row = &inv_[r * m_];
-                for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
-                u[r] = s;
+            if (sparse_) {
+                std::fill(u.begin(), u.end(), 0.0);
+                for (const auto& [q, t] : enter.entries) u[static_cast<std::size_t>(q)] = static_cast<double>(t);
+                stop_.spend(lu_.ftran(u) / 2);
+            } else {
+                for (std::size_t r = 0; r < m_; ++r) {
+                    double s = 0;
+                    const double* row = &inv_[r * m_];
+                    for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
+                    u[r] = s;
+                }
             }
             std::size_t leave = m_;
             double theta = 0;
@@ -159,16 +181,24 @@ public:
             if (leave == m_) break;  // unbounded: cannot happen with these costs
             for (std::size_t r = 0; r < m_; ++r) xb_[r] -= theta * u[r];
             xb_[leave] = theta;
-            // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
-            const double reduced = 1 - value(enter.entries, y);
-            pivot(leave, u);
-            stop_.spend(static_cast<long long>(m_ * m_ / 16 + m_));
-            basis_[leave] = enter;
-            const double* lr = &inv_[leave * m_];
-            for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];
-            if (++pivots_ % 200 == 0) {
-                reinvert();
+            if (sparse_) {
+                // Factored afresh once the etas outgrow the last factors.
+                lu_.replace(leave, u);
+                basis_[leave] = enter;
+                if (lu_.entries() > 2 * factored_ + 20 * m_ || ++pivots_ % 400 == 0) refactor();
                 duals(y);
+            } else {
+                // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
+                const double reduced = 1 - value(enter.entries, y);
+                pivot(leave, u);
+                stop_.spend(static_cast<long long>(m_ * m_ / 16 + m_));
+                basis_[leave] = enter;
+                const double* lr = &inv_[leave * m_];
+                for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];
+                if (++pivots_ % 200 == 0) {
+                    reinvert();
+                    duals(y);
+                }
             }
             if (probe_ && pivots_ % 32 == 0 && out.bound > 0 && probe_(patterns(), ceil_bound(out.bound))) {
                 out.settled = true;
@@ -214,22 +244,69 @@ private:
     }
 
     // The pattern of each length alone, as many as fit.
-    void start() {
+    void start(bool first = true) {
         basis_.assign(m_, Col{});
-        inv_.assign(m_ * m_, 0.0);
+        if (!sparse_) inv_.assign(m_ * m_, 0.0);
         xb_.assign(m_, 0.0);
+        std::vector<double> diag(m_);
         for (std::size_t r = 0; r < m_; ++r) {
             const int i = rows_[r];
             const long long t = std::min<long long>(d_[i], p_.capacity() / p_.weight(i));
             basis_[r].entries = {{static_cast<int>(r), t}};
-            inv_[r * m_ + r] = 1.0 / static_cast<double>(t);
-            xb_[r] = static_cast<double>(d_[i]) / static_cast<double>(t);
+            diag[r] = static_cast<double>(t);
+            if (!sparse_) inv_[r * m_ + r] = 1.0 / static_cast<double>(t);
+            xb_[r] = rhs(r) / static_cast<double>(t);
+            if (!first) continue;
             Column c{{i, t}};
             if (known_.insert(c).second) pool_.push_back(c);
             local_.push_back(basis_[r].entries);
         }
+        if (!sparse_) return;
+        lu_.reset(diag);
+        spare_.resize(m_);
+        for (std::size_t r = 0; r < m_; ++r) spare_[r] = basis_[r].entries[0].second;
+        if (first) crash();
+    }
+    // Many lengths: the start from first-fit decreasing's patterns (its bars
+    // cut every piece, so they are a basis' bars), which saves the pivots
+    // that would find such patterns one by one; kept where none of the
+    // bars they leave is below zero.
+    void crash() {
+        std::vector<SparseBasis::Entries> cols;
+        for (const auto& [c, k] : ffd(p_, d_)) {
+            if (cols.size() == m_) break;
+            auto e = project(c);
+            if (e.empty()) continue;
+            if (known_.insert(c).second) pool_.push_back(c);
+            local_.push_back(e);
+            cols.push_back(std::move(e));
+        }
+        stop_.spend(static_cast<long long>(m_) * 16);
+        long long work = 0;
+        std::vector<SparseBasis::Entries> basis = cols;
+        lu_.factor(basis, spare_, work);  // those left out: their rows' own instead
+        stop_.spend(work / 2);
+        std::vector<double> x(m_);
+        for (std::size_t r = 0; r < m_; ++r) x[r] = rhs(r);
+        stop_.spend(lu_.ftran(x) / 2);
+        bool feasible = true;
+        for (double v : x) feasible = feasible && v > -1e-5;
+        if (!feasible) {
+            start(false);
+            return;
+        }
+        for (std::size_t r = 0; r < m_; ++r) {
+            basis_[r].entries = std::move(basis[r]);
+            xb_[r] = std::max(0.0, x[r]);
+        }
+        factored_ = lu_.entries();
     }
     void duals(std::vector<double>& y) const {
+        if (sparse_) {  // every pattern costs one bar
+            std::fill(y.begin(), y.end(), 1.0);
+            stop_.spend(lu_.btran(y) / 2);
+            return;
+        }
         std::fill(y.begin(), y.end(), 0.0);
         for (std::size_t r = 0; r < m_; ++r) {  // every pattern costs one bar
             const double* row = &inv_[r * m_];
@@ -287,6 +364,78 @@ private:
         }
     }
 
+    // The sparse factors afresh from the basis, and the bars from them;
+    // singular (rounding): the start again, which is always a basis.
+    void refactor() {
+        std::vector<SparseBasis::Entries> cols(m_);
+        for (std::size_t r = 0; r < m_; ++r) cols[r] = basis_[r].entries;
+        long long work = 0;
+        lu_.factor(cols, spare_, work);  // a column left out: its row's own instead
+        stop_.spend(work / 2);
+        for (std::size_t r = 0; r < m_; ++r) basis_[r].entries = std::move(cols[r]);
+        factored_ = lu_.entries();
+        std::vector<double> x(m_);
+        for (std::size_t r = 0; r < m_; ++r) x[r] = rhs(r);
+        stop_.spend(lu_.ftran(x) / 2);
+        for (std::size_t r = 0; r < m_; ++r) xb_[r] = std::max(0.0, x[r]);
+    }
+
+    // Values of the lengths that no pattern can sum past a bar, whatever
+    // the pieces beside them (dual feasible functions): each gives a bound
+    // and duals without any pricing. Martello and Toth's U(e) (a piece
+    // that leaves less than e is worth the bar, one under e nothing) then
+    // Fekete and Schepers' u(k) (rounded down to a k-th unless (k + 1)
+    // times it is whole), and their phi(e); the best one's bound and
+    // values. In integers, so no rounding lifts a value.
+    double folded(std::vector<double>& best) {
+        const mm cap = p_.capacity();
+        std::vector<mm> eps{0};
+        {
+            std::vector<mm> half;
+            for (int i : rows_)
+                if (2 * p_.weight(i) <= cap) half.push_back(p_.weight(i));
+            const std::size_t step = std::max<std::size_t>(1, half.size() / 48);
+            for (std::size_t k = 0; k < half.size(); k += step) eps.push_back(half[k]);
+        }
+        double top = 0;
+        std::vector<double> y(m_);
+        auto consider = [&] {
+            double b = 0;
+            for (std::size_t r = 0; r < m_; ++r) b += y[r] * static_cast<double>(d_[rows_[r]]);
+            if (b > top + 1e-9) { top = b; best = y; }
+        };
+        for (const mm e : eps) {
+            for (long long k = 0; k <= 10; ++k) {
+                for (std::size_t r = 0; r < m_; ++r) {
+                    const mm w = p_.weight(rows_[r]);
+                    const wide v = w > cap - e ? cap : w >= e ? w : 0;
+                    if (k == 0 || (k + 1) * v % cap == 0) y[r] = static_cast<double>(v) / static_cast<double>(cap);
+                    else y[r] = static_cast<double>((k + 1) * v / cap) / static_cast<double>(k);
+                }
+                consider();
+            }
+            if (e == 0) continue;
+            const mm parts = cap / e;
+            for (std::size_t r = 0; r < m_; ++r) {
+                const mm w = p_.weight(rows_[r]);
+                y[r] = 2 * w > cap ? 1 - static_cast<double>((cap - w) / e) / static_cast<double>(parts)
+                       : w >= e    ? 1 / static_cast<double>(parts)
+                                   : 0;
+            }
+            consider();
+        }
+        stop_.spend(static_cast<long long>(eps.size() * 13 * m_) / 2);
+        return top;
+    }
+
+    // The pieces asked of row r; with many lengths lifted by a little
+    // (different for each row) against the degenerate pivots of demands
+    // met exactly.
+    double rhs(std::size_t r) const {
+        const double d = static_cast<double>(d_[rows_[r]]);
+        return sparse_ ? d + 1e-6 * static_cast<double>(1 + r * 7919 % 997) / 997 : d;
+    }
+
     const Problem& p_;
     const std::vector<long long>& d_;
     std::vector<Column>& pool_;
@@ -305,6 +454,11 @@ private:
     std::size_t pivots_ = 0;
     long long table_limit_ = 0;
     bool large_ = false;
+    bool sparse_ = false;
+    SparseBasis lu_;
+    std::vector<long long> spare_;  // each row's own pattern
+    std::size_t factored_ = 0;  // the factors' entries when last made
+    double lifted_ = 0;  // the demands' lift, in all
 };
 
 
@@ -350,3 +504,4 @@ long long length_bound(const Problem& p, const Stop& stop) {
 // the exact fits FFD misses.
 
 }  // namespace cutting::engine
+

@@ -380,8 +380,8 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
             if (best <= out.bound) return out;
         }
     }
-    // Over 3 000 lengths of one diameter the dense basis inverse would take
-    // more memory than the plan is worth: the emptiest bars again only.
+    // Over 3 000 lengths of one diameter the relaxation's pivots would take
+    // more work than its bound is worth: the emptiest bars again only.
     if (p.size() > many_lengths) {
         out.packing = again_emptiest(p, out.packing, out.bound, stop);
         out.cancelled = stop.cancelled();

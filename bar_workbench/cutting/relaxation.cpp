@@ -415,11 +415,11 @@ private:
                 consider();
             }
             if (e == 0) continue;
-            const mm parts = cap / e;
+            const mm slices = cap / e;
             for (std::size_t r = 0; r < m_; ++r) {
                 const mm w = p_.weight(rows_[r]);
-                y[r] = 2 * w > cap ? 1 - static_cast<double>((cap - w) / e) / static_cast<double>(parts)
-                       : w >= e    ? 1 / static_cast<double>(parts)
+                y[r] = 2 * w > cap ? 1 - static_cast<double>((cap - w) / e) / static_cast<double>(slices)
+                       : w >= e    ? 1 / static_cast<double>(slices)
                                    : 0;
             }
             consider();

@@ -78,28 +78,61 @@ bool SparseBasis::factor(std::vector<Entries>& columns, const std::vector<long l
     for (std::size_t k : rest)
         for (const auto& [r, t] : columns[k]) ++count[static_cast<std::size_t>(r)];
     std::stable_sort(rest.begin(), rest.end(), [&](std::size_t a, std::size_t b) { return columns[a].size() < columns[b].size(); });
-    std::vector<double> w(m);
+    // Each column through the etas so far, its entries tracked so that a
+    // column costs the etas and what it touches, not the rows.
+    std::vector<double> w(m, 0.0);
+    std::vector<char> seen(m, 0);
+    std::vector<int> touched;
     bool all = true;
     for (std::size_t k : rest) {
-        std::fill(w.begin(), w.end(), 0.0);
-        for (const auto& [r, t] : columns[k]) w[static_cast<std::size_t>(r)] = static_cast<double>(t);
-        work += ftran(w) + static_cast<long long>(m);
+        touched.clear();
+        for (const auto& [r, t] : columns[k]) {
+            const auto q = static_cast<std::size_t>(r);
+            w[q] = static_cast<double>(t) / diag_[q];
+            seen[q] = 1;
+            touched.push_back(r);
+        }
+        for (std::size_t j = 0; j < pivot_.size(); ++j) {
+            double& wp = w[pivot_[j]];
+            if (wp == 0) continue;
+            wp /= pivot_value_[j];
+            const double f = wp;
+            for (std::size_t e = start_[j]; e < start_[j + 1]; ++e) {
+                const auto i = static_cast<std::size_t>(index_[e]);
+                w[i] -= value_[e] * f;
+                if (!seen[i]) { seen[i] = 1; touched.push_back(index_[e]); }
+            }
+        }
+        work += static_cast<long long>(pivot_.size() + 2 * touched.size());
         for (const auto& [r, t] : columns[k]) --count[static_cast<std::size_t>(r)];
         double top = 0;
-        for (std::size_t q = 0; q < m; ++q)
-            if (owner[q] < 0) top = std::max(top, std::abs(w[q]));
-        if (top < 1e-9) {
-            all = false;
-            continue;
-        }
+        for (int i : touched)
+            if (owner[static_cast<std::size_t>(i)] < 0) top = std::max(top, std::abs(w[static_cast<std::size_t>(i)]));
         std::size_t pick = m;
-        for (std::size_t q = 0; q < m; ++q) {
-            if (owner[q] >= 0 || std::abs(w[q]) < 0.1 * top) continue;
-            if (pick == m || count[q] < count[pick] || (count[q] == count[pick] && std::abs(w[q]) > std::abs(w[pick])))
-                pick = q;
+        if (top >= 1e-9) {
+            for (int i : touched) {
+                const auto q = static_cast<std::size_t>(i);
+                if (owner[q] >= 0 || std::abs(w[q]) < 0.1 * top) continue;
+                if (pick == m || count[q] < count[pick] || (count[q] == count[pick] && (std::abs(w[q]) > std::abs(w[pick]) ||
+                                                                                    (std::abs(w[q]) == std::abs(w[pick]) && q < pick))))
+                    pick = q;
+            }
+            pivot_.push_back(pick);
+            pivot_value_.push_back(w[pick]);
+            for (int i : touched)
+                if (static_cast<std::size_t>(i) != pick && std::abs(w[static_cast<std::size_t>(i)]) > 1e-13) {
+                    index_.push_back(i);
+                    value_.push_back(w[static_cast<std::size_t>(i)]);
+                }
+            start_.push_back(index_.size());
+            owner[pick] = static_cast<int>(k);
+        } else {
+            all = false;
         }
-        replace(pick, w);
-        owner[pick] = static_cast<int>(k);
+        for (int i : touched) {
+            w[static_cast<std::size_t>(i)] = 0;
+            seen[static_cast<std::size_t>(i)] = 0;
+        }
     }
     std::vector<Entries> ordered(m);
     for (std::size_t q = 0; q < m; ++q) {

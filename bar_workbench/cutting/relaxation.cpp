@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace cutting::engine {
@@ -21,8 +22,10 @@ namespace {
 
 class Simplex {
 public:
-    Simplex(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe)
-        : p_(p), d_(d), pool_(pool.columns), known_(pool.known), stop_(stop), probe_(std::move(probe)) {
+    // `upper`: bars known to be enough for the relaxation (below zero: none).
+    Simplex(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe,
+            double upper = -1)
+        : p_(p), d_(d), pool_(pool.columns), known_(pool.known), stop_(stop), probe_(std::move(probe)), upper_(upper) {
         row_of_.assign(static_cast<std::size_t>(p.size()), -1);
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
@@ -60,7 +63,7 @@ public:
             std::vector<double> yf;
             const double lb = folded(yf);
             if (lb > 0) {
-                out.bound = lb;
+                out.bound = std::max(out.bound, lb);
                 centre_bound_ = lb;
                 centre_ = std::move(yf);
             }
@@ -152,6 +155,7 @@ public:
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
                 z -= lifted_;
+                if (upper_ >= 0) z = std::min(z, upper_);
                 if ((!probe_ || large_) && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
                     out.settled = true;
                     break;
@@ -185,7 +189,7 @@ public:
                 // Factored afresh once the etas outgrow the last factors.
                 lu_.replace(leave, u);
                 basis_[leave] = enter;
-                if (lu_.entries() > 2 * factored_ + 20 * m_ || ++pivots_ % 400 == 0) refactor();
+                if (lu_.entries() > factored_ + 8 * m_ || ++pivots_ % 400 == 0) refactor();
                 duals(y);
             } else {
                 // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
@@ -442,6 +446,7 @@ private:
     std::set<Column>& known_;
     const Stop& stop_;
     Probe probe_;
+    double upper_ = -1;
     std::vector<int> rows_;
     std::vector<int> row_of_;  // by item; -1: no row
     std::size_t m_ = 0;
@@ -462,11 +467,111 @@ private:
 };
 
 
+// The lengths of each span of `grid` millimetres as one, as long as its
+// longest: every pattern of these is one of the pieces (each slot taking
+// any piece of its span), so its bars are bars enough for the pieces.
+// `span` gives each length's span.
+Problem grouped(const Problem& p, const std::vector<long long>& d, mm grid, std::vector<int>& span) {
+    Problem out;
+    out.stock = p.stock;
+    out.kerf = p.kerf;
+    span.assign(p.length.size(), -1);
+    mm key = -1;
+    for (int i = 0; i < p.size(); ++i) {
+        if (d[static_cast<std::size_t>(i)] <= 0) continue;
+        const mm l = p.length[static_cast<std::size_t>(i)];
+        if (l / grid != key) {  // longest first: the span's first is its longest
+            key = l / grid;
+            out.length.push_back(l);
+            out.demand.push_back(0);
+        }
+        out.demand.back() += d[static_cast<std::size_t>(i)];
+        span[static_cast<std::size_t>(i)] = out.size() - 1;
+    }
+    return out;
+}
+
+// The lengthened relaxation's bars as bars of the pieces: each bar of a
+// pattern takes, for each span in it, the longest pieces of the span still
+// left; a part bar last. Pieces run short: the bar has fewer.
+std::vector<std::pair<Column, double>> spread(const std::vector<long long>& d, const std::vector<int>& span, int spans,
+                                              const std::vector<std::pair<Column, double>>& x) {
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(spans));
+    for (std::size_t i = 0; i < span.size(); ++i)
+        if (span[i] >= 0) members[static_cast<std::size_t>(span[i])].push_back(static_cast<int>(i));
+    std::vector<std::size_t> at(static_cast<std::size_t>(spans), 0);
+    std::vector<long long> left = d;
+    auto take = [&](int g) {
+        auto& list = members[static_cast<std::size_t>(g)];
+        std::size_t& k = at[static_cast<std::size_t>(g)];
+        while (k < list.size() && left[static_cast<std::size_t>(list[k])] == 0) ++k;
+        if (k == list.size()) return -1;
+        --left[static_cast<std::size_t>(list[k])];
+        return list[k];
+    };
+    std::map<Column, double> bars;
+    for (const auto& [c, v] : x) {
+        const auto whole = static_cast<long long>(std::floor(v + 1e-9));
+        for (long long b = 0; b <= whole; ++b) {
+            const double amount = b < whole ? 1.0 : v - static_cast<double>(whole);
+            if (amount <= 1e-9) break;
+            std::map<int, long long> bar;
+            for (const auto& [g, t] : c)
+                for (long long k = 0; k < t; ++k)
+                    if (const int i = take(g); i >= 0) ++bar[i];
+            if (!bar.empty()) bars[Column(bar.begin(), bar.end())] += amount;
+        }
+    }
+    return {bars.begin(), bars.end()};
+}
+
 }  // namespace
 
 Relaxation relax(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe) {
-    Simplex lp(p, d, pool, stop, std::move(probe));
+    // Many lengths at the root (the patterns the plan is rounded from):
+    // first the relaxation of the lengths taken in a hundred spans, each as
+    // long as its longest. It settles far sooner than the one of every
+    // length (which stalls on its many demands of one or two), and its
+    // bars, as pieces, are bars enough: where they are fewer than the
+    // relaxation of every length's, they are its patterns.
+    double upper = -1;
+    std::vector<std::pair<Column, double>> spread_x;
+    std::size_t rows = 0;
+    mm lo = 0, hi = 0;
+    for (int i = 0; i < p.size(); ++i)
+        if (d[static_cast<std::size_t>(i)] > 0) {
+            if (rows++ == 0) hi = p.length[static_cast<std::size_t>(i)];
+            lo = p.length[static_cast<std::size_t>(i)];
+        }
+    if (probe && rows > sparse_basis_rows) {
+        std::vector<int> span;
+        const Problem g = grouped(p, d, std::max<mm>(1, (hi - lo) / 100), span);
+        Pool gp;
+        const Stop part = stop.part(stop.left() / 4);
+        Simplex lp(g, g.demand, gp, part, {});
+        const Relaxation r = lp.solve();
+        stop.take(part);
+        if (r.settled || r.optimal) {
+            upper = 0;
+            for (const auto& [c, x] : r.x) upper += x;
+            spread_x = spread(d, span, g.size(), r.x);
+            // The plan rounded from those bars may already meet the bound.
+            if (probe(spread_x, 0)) {
+                Relaxation out;
+                out.x = std::move(spread_x);
+                out.settled = true;
+                std::stable_sort(out.x.begin(), out.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+                return out;
+            }
+        }
+    }
+    Simplex lp(p, d, pool, stop, std::move(probe), upper);
     Relaxation r = lp.solve();
+    if (!spread_x.empty()) {
+        double z = 0;
+        for (const auto& [c, x] : r.x) z += x;
+        if (upper < z) r.x = std::move(spread_x);
+    }
     std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return r;
 }

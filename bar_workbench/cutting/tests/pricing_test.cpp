@@ -319,3 +319,42 @@ TEST(Relaxation, ManyLengthsReachTheKnownContinuousOptimum) {
         EXPECT_LT(length_bound(p, stop), static_cast<long long>(std::ceil(want)));
     }
 }
+
+// The root of a schedule of many lengths (with a probe, the plan's own
+// call): every pattern shown or kept fits a bar, and their whole bars never
+// cut more pieces than are asked.
+TEST(Relaxation, ManyLengthsAtTheRootGivePatternsOfThePieces) {
+    struct Case { mm stock; mm kerf; mm lo; mm hi; int lengths; long long most; };
+    const Case cases[] = {{12000, 0, 2500, 4500, 1500, 4}, {12000, 3, 300, 6000, 1500, 2}, {12000, 0, 4100, 6000, 1200, 3}};
+    Rng g{0x3c6ef372fe94f82bull};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lengths " + std::to_string(c.lo) + " to " + std::to_string(c.hi));
+        Problem p = random_lengths(g, c.stock, c.kerf, 3 * c.lengths, c.lo, c.hi);
+        p.length.resize(std::min<std::size_t>(p.length.size(), static_cast<std::size_t>(c.lengths)));
+        for (int i = 0; i < p.size(); ++i) p.demand.push_back(g.in(1, c.most));
+        ASSERT_GT(static_cast<std::size_t>(p.size()), sparse_basis_rows);
+        auto check = [&](const std::vector<std::pair<Column, double>>& x) {
+            std::vector<long long> cut(p.length.size(), 0);
+            for (const auto& [col, v] : x) {
+                mm w = 0;
+                for (const auto& [i, t] : col) {
+                    w += p.weight(i) * t;
+                    cut[static_cast<std::size_t>(i)] += t * static_cast<long long>(std::floor(v + 1e-9));
+                }
+                EXPECT_LE(w, p.capacity());
+            }
+            for (int i = 0; i < p.size(); ++i) EXPECT_LE(cut[static_cast<std::size_t>(i)], p.demand[static_cast<std::size_t>(i)]);
+        };
+        int shown = 0;
+        Pool pool;
+        const Stop stop(240000000, Clock::now() + std::chrono::hours(1), nullptr);
+        const Relaxation r = relax(p, p.demand, pool, stop, [&](const std::vector<std::pair<Column, double>>& x, long long) {
+            check(x);
+            ++shown;
+            return false;
+        });
+        check(r.x);
+        EXPECT_GT(shown, 0);
+        EXPECT_FALSE(r.x.empty());
+    }
+}

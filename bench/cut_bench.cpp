@@ -276,8 +276,10 @@ int main(int argc, char** argv) {
     // "wide": all three sizes; "wide700" and so on: one (its peak memory alone).
     if (wanted("wide") || wanted("wide700") || wanted("wide1500") || wanted("wide3000")) {
         std::printf("\n| schedule | bars | bound | FFD bars | s | peak memory | search ended by |\n|---|---|---|---|---|---|---|\n");
-        for (long long kinds : {700, 1500, 3000})
-            if (wanted("wide") || wanted("wide" + std::to_string(kinds)))
-            for (const auto& [lo, hi] : {std::pair<mm, mm>{300, 6000}, {4100, 6000}, {2500, 4500}}) wide(kinds, lo, hi, 11);
+        for (long long kinds : {700, 1500, 3000}) {
+            if (!wanted("wide") && !wanted("wide" + std::to_string(kinds))) continue;
+            for (const auto& [lo, hi] : {std::pair<mm, mm>{300, 6000}, {4100, 6000}, {2500, 4500}})
+                for (std::uint64_t start = 11; start <= 13; ++start) wide(kinds, lo, hi, start);
+        }
     }
 }

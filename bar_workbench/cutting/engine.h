@@ -98,7 +98,9 @@ Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::v
 
 // ---- relaxation.cpp: the continuous relaxation by column generation ----
 struct Relaxation {
-    std::vector<std::pair<Column, double>> x;  // patterns of the basis and their bars, most first
+    // Patterns of the basis and their bars, most first (at the root of
+    // many lengths, where fewer: the bars of the lengths taken in spans).
+    std::vector<std::pair<Column, double>> x;
     double bound = 0;   // no plan needs fewer bars (continuous)
     bool optimal = false;
     bool settled = false;  // the rounded-up bound is final

@@ -368,8 +368,9 @@ private:
         }
     }
 
-    // The sparse factors afresh from the basis, and the bars from them;
-    // singular (rounding): the start again, which is always a basis.
+    // The sparse factors afresh from the basis, and the bars from them; a
+    // pattern that rounding shows dependent on the others gives its place
+    // to a row's own.
     void refactor() {
         std::vector<SparseBasis::Entries> cols(m_);
         for (std::size_t r = 0; r < m_; ++r) cols[r] = basis_[r].entries;

@@ -382,10 +382,10 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
             if (best <= out.bound) return out;
         }
     }
-    // Over 3 000 lengths of one diameter the dense basis inverse would take
-    // more memory than the plan is worth: the emptiest bars again only, in
+    // Over 3 000 lengths of one diameter the relaxation's pivots would take
+    // more work than its bound is worth: the emptiest bars again only, in
     // rounds of at most emptiest_bars bars (on a million-row schedule the
-    // larger rounds took half the work and 50 MB each, and saved no bar).
+    // larger rounds took half the work and much memory, and saved no bar).
     if (p.size() > many_lengths) {
         out.packing = again_emptiest(p, out.packing, out.bound, stop, emptiest_bars);
         out.cancelled = stop.cancelled();

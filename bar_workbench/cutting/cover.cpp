@@ -1,0 +1,439 @@
+// Every bar cut to the millimetre, searched as an exact cover: each piece in
+// exactly one bar, each bar's pieces adding up to the bar. At each step the
+// piece with the fewest ways left of completing its bar exactly is placed
+// (none: back up at once), looked for among the pieces over half a bar
+// (one a bar, so each starts a bar of its own) and, when none is left, the
+// longest piece; its ways are tried with the fewest pieces first and, of
+// those, the longest first. Equal lengths are one length with a count, so
+// that equal pieces never permute. Backtracking allows a number of
+// departures from the first way, more each round; a rest that failed is
+// remembered.
+#include "engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace cutting::engine {
+
+namespace {
+
+// Pieces up to which the search is tried (one level per bar).
+constexpr long long most_pieces = 20000;
+// Ways kept for the piece placed, and the steps spent finding them.
+constexpr std::size_t most_ways = 64;
+constexpr long long steps_to_list = 200000;
+// Steps spent counting one piece's ways when choosing the piece.
+constexpr long long steps_to_count = 3000;
+// Pieces a way may add to its bar.
+constexpr int most_added = 12;
+// Pieces left below which every way is tried at no cost of departures.
+constexpr long long full_tail = 30;
+constexpr std::size_t most_remembered = std::size_t{1} << 20;
+constexpr int every_way = 1 << 30;
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+class Cover {
+public:
+    Cover(const Problem& p, const std::vector<long long>& d, const Stop& stop) : p_(p), d_(d), stop_(stop) {
+        m_ = p.size();
+        cap_ = p.capacity();
+        for (int i = 0; i < m_; ++i) {
+            w_.push_back(p.weight(i));
+            key_.push_back(mix(static_cast<std::uint64_t>(i) + 1));
+            hash_ += key_.back() * static_cast<std::uint64_t>(d_[static_cast<std::size_t>(i)]);
+            pieces_ += d_[static_cast<std::size_t>(i)];
+            if (2 * w_.back() > cap_) longs_ = i + 1;
+        }
+    }
+
+    std::optional<Packing> run() {
+        if (pieces_ == 0) return Packing{};
+        if (pieces_ > most_pieces) return std::nullopt;
+        wide total = 0;
+        for (int i = 0; i < m_; ++i) total += static_cast<wide>(w_[i]) * d_[static_cast<std::size_t>(i)];
+        if (total % cap_ != 0) return std::nullopt;
+        std::optional<Packing> found;
+        const bool restarts = std::getenv("RESTART") != nullptr;
+        const long long unit = restarts ? std::atoll(std::getenv("RESTART")) : 0;
+        for (int allowed = std::getenv("START") ? std::atoi(std::getenv("START")) : 0; !found && !cut_; ++allowed) {
+            narrowed_ = 0;
+            nodes_ = 0; deepest_ = 0;
+            if (restarts) {
+                round_ = allowed;
+                // Luby's sequence: 1 1 2 1 1 2 4 ...
+                long long r = allowed + 1, k = 1;
+                while ((1LL << k) - 1 < r) ++k;
+                while (r != (1LL << k) - 1) { r -= (1LL << (k - 1)) - 1; k = 1; while ((1LL << k) - 1 < r) ++k; }
+                node_limit_ = unit * (1LL << (k - 1));
+            }
+            const bool hit = node(restarts ? every_way - 1 : allowed);
+#ifdef COVER_DEBUG
+            std::fprintf(stderr, "round %d nodes %lld deepest %zu failed %zu spent %lld\n", allowed, nodes_, deepest_, failed_.size(), stop_.spent());
+#endif
+            if (hit) {
+                Packing out;
+                for (const Column& c : chosen_) out[c] += 1;
+                found = std::move(out);
+            }
+            if (!narrowed_) break;  // every way tried: none
+        }
+        stop_.spend(steps_);
+        return found;
+    }
+
+private:
+    // Steps are handed to the stop in lots, so that looking at the clock
+    // stays cheap.
+    bool spend(long long n) {
+        steps_ += n;
+        if (steps_ >= 4096) {
+            stop_.spend(steps_);
+            steps_ = 0;
+            if (stop_.now()) cut_ = true;
+        }
+        return !cut_;
+    }
+
+    void take(int k, long long t) {
+        d_[static_cast<std::size_t>(k)] -= t;
+        hash_ -= key_[static_cast<std::size_t>(k)] * static_cast<std::uint64_t>(t);
+        pieces_ -= t;
+    }
+    void give(int k, long long t) {
+        d_[static_cast<std::size_t>(k)] += t;
+        hash_ += key_[static_cast<std::size_t>(k)] * static_cast<std::uint64_t>(t);
+        pieces_ += t;
+    }
+    long long left(int k) const { return d_[static_cast<std::size_t>(k)]; }
+
+    // The pieces left from `allowed` departures on.
+    bool node(int allowed) {
+        if (pieces_ == 0) return true;
+        if (!spend(8 + m_ / 8)) return false;
+        ++nodes_; deepest_ = std::max(deepest_, chosen_.size());
+        if (node_limit_ > 0 && nodes_ > node_limit_) {
+            ++narrowed_;
+            return false;
+        }
+        if (auto it = failed_.find(hash_); it != failed_.end() && it->second >= allowed) {
+            if (it->second < every_way) ++narrowed_;
+            return false;
+        }
+        tail_ = m_ - 1;
+        while (left(tail_) == 0) --tail_;
+        int first = 0;
+        while (left(first) == 0) ++first;
+        // The fewest sums of a few pieces left, for cutting the search short.
+        least_.assign(1, 0);
+        for (int k = tail_; k >= 0 && static_cast<int>(least_.size()) <= most_added + 1; --k)
+            for (long long t = 0; t < left(k) && static_cast<int>(least_.size()) <= most_added + 1; ++t)
+                least_.push_back(least_.back() + w_[k]);
+
+        if (!room_for_orphans(first)) {
+            remember_failed(allowed, narrowed_);
+            return false;
+        }
+        // The piece to place: of those over half a bar (else the longest),
+        // the one with the fewest ways; one with none ends the branch.
+        int pick = -1;
+        std::size_t fewest = most_ways + 1;
+        const int last = first < longs_ ? longs_ - 1 : first;
+        const long long narrowed = narrowed_;
+        use_.assign(static_cast<std::size_t>(m_), 0);
+        for (int a = first; a <= last; ++a) {
+            if (left(a) == 0) continue;
+            const auto [count, whole] = count_ways(a, most_ways);
+            if (count == 0 && whole) {
+                remember_failed(allowed, narrowed);
+                return false;
+            }
+            const std::size_t seen = whole ? count : std::max(count, most_ways);
+            if (pick < 0 || seen < fewest || (seen == fewest && round_ > 0 && (mix(hash_ + static_cast<std::uint64_t>(round_ * 7919 + a)) & 1))) {
+                pick = a;
+                fewest = seen;
+            }
+        }
+        std::vector<Column> ways = list_ways(pick);
+        if (ways.empty()) {
+            remember_failed(allowed, narrowed);
+            return false;
+        }
+        if (listed_short_) ++narrowed_;
+        const bool free = pieces_ <= full_tail;
+        bool ok = false;
+        for (std::size_t r = 0; r < ways.size() && !cut_; ++r) {
+            if (r > 0 && !free && static_cast<int>(r) > allowed) {
+                ++narrowed_;
+                break;
+            }
+            const Column& c = ways[r];
+            for (const auto& [k, t] : c) take(k, t);
+            chosen_.push_back(c);
+            ok = node(free ? allowed : allowed - static_cast<int>(r));
+            if (ok) break;
+            chosen_.pop_back();
+            for (const auto& [k, t] : c) give(k, t);
+        }
+        if (!ok && !cut_) remember_failed(allowed, narrowed);
+        return ok;
+    }
+
+    // The pieces no piece over half a bar left can share a bar with must
+    // go to the bars without one: false when they are too long for those.
+    // A piece of length w fits the bar of a long piece with room r when the
+    // pieces left (itself among them) add up to r - w.
+    bool room_for_orphans(int first) {
+        const int longs_left_from = std::max(first, longs_);
+        if (longs_left_from > tail_) return true;  // none but long pieces
+        wide total = 0;
+        long long longs = 0;
+        for (int i = first; i <= tail_; ++i) {
+            total += static_cast<wide>(w_[i]) * left(i);
+            if (i < longs_) longs += left(i);
+        }
+        const wide free = total / cap_ - longs;  // bars without a long piece
+        if (longs == 0) return true;
+        const std::size_t words = static_cast<std::size_t>(cap_) / 64 + 1;
+        reach_.assign(words, 0);
+        reach_[0] = 1;
+        long long ops = 0;
+        for (int j = longs_left_from; j <= tail_; ++j)
+            for (long long t = 0; t < left(j); ++t) {
+                shift_or(reach_, static_cast<std::size_t>(w_[j]));
+                ops += static_cast<long long>(words);
+            }
+        wide orphans = 0;
+        for (int j = longs_left_from; j <= tail_; ++j) {
+            if (left(j) == 0) continue;
+            bool used = false;
+            for (int a = first; a < longs_ && !used; ++a) {
+                ++ops;
+                if (left(a) == 0 || cap_ - w_[a] < w_[j]) continue;
+                const std::size_t r = static_cast<std::size_t>(cap_ - w_[a] - w_[j]);
+                used = (reach_[r / 64] >> (r % 64)) & 1;
+            }
+            if (!used) orphans += static_cast<wide>(w_[j]) * left(j);
+        }
+        spend(ops / 4);
+        return orphans <= free * cap_;
+    }
+    static void shift_or(std::vector<std::uint64_t>& row, std::size_t by) {
+        const std::size_t n = row.size(), wsh = by / 64, bsh = by % 64;
+        for (std::size_t q = n; q-- > wsh;) {
+            std::uint64_t v = row[q - wsh] << bsh;
+            if (bsh && q - wsh > 0) v |= row[q - wsh - 1] >> (64 - bsh);
+            row[q] |= v;
+        }
+    }
+
+    void remember_failed(int allowed, long long narrowed) {
+        if (cut_) return;
+        if (failed_.size() >= most_remembered) failed_.clear();
+        if (node_limit_ > 0 && narrowed_ != narrowed) return;
+        int& f = failed_[hash_];
+        f = std::max(f, narrowed_ == narrowed ? every_way : allowed);
+    }
+
+    // The first index from `from` on whose weight is at most `room`.
+    int first_at_most(int from, mm room) const {
+        int lo = from, hi = tail_ + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (w_[mid] <= room) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    }
+
+    // How many ways complete the bar of one piece of `a` exactly, counted
+    // up to `limit`: those of one or two pieces more, or where there are
+    // none such, the others; `whole` when the count is not cut short.
+    std::pair<std::size_t, bool> count_ways(int a, std::size_t limit) {
+        listing_ = false;
+        count_ = 0;
+        limit_ = limit;
+        budget_ = steps_to_count;
+        look_ = 0;
+        take(a, 1);
+        const mm room = cap_ - w_[a];
+        if (room == 0) count_ = 1;
+        // By the ways of one or two pieces more, the likeliest ones and
+        // quick to count; by the others only where there are none such.
+        bool deep = by_pieces(room, 1, 2);
+        if (count_ == 0 && deep) deep = by_pieces(room, 3, most_added);
+        else deep = false;
+        give(a, 1);
+        spend(look_);
+        return {count_, look_ <= budget_ && !deep};
+    }
+
+    // The ways of completing the bar of one piece of `a`, the fewest pieces
+    // first and, of those, the longest first.
+    std::vector<Column> list_ways(int a) {
+        listing_ = true;
+        count_ = 0;
+        limit_ = most_ways;
+        budget_ = steps_to_list;
+        look_ = 0;
+        ways_.clear();
+        take(a, 1);
+        const mm room = cap_ - w_[a];
+        added_.clear();
+        if (room == 0) record();
+        const bool deep = by_pieces(room, 1, most_added);
+        give(a, 1);
+        spend(look_);
+        listed_short_ = look_ > budget_ || count_ >= limit_ || deep;
+        std::vector<Column> out = std::move(ways_);
+        ways_.clear();
+        // Of the ways of as many pieces, those whose pieces the other bars
+        // could use least first.
+        std::vector<std::pair<std::pair<std::size_t, long long>, std::size_t>> order;
+        for (std::size_t r = 0; r < out.size(); ++r) {
+            long long u = 0;
+            for (const auto& [i, t] : out[r]) u += use_[static_cast<std::size_t>(i)] * t;
+            if (round_ > 0) u += static_cast<long long>(mix(hash_ + static_cast<std::uint64_t>(round_ * 104729 + r)) % static_cast<std::uint64_t>(1 + u));
+            order.push_back({{out[r].size(), u}, r});
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        {
+            std::vector<Column> sorted;
+            for (const auto& o : order) sorted.push_back(std::move(out[o.second]));
+            out = std::move(sorted);
+        }
+        for (Column& c : out) {
+            c.push_back({a, 1});
+            std::sort(c.begin(), c.end());
+            Column merged;
+            for (const auto& [i, t] : c) {
+                if (!merged.empty() && merged.back().first == i) merged.back().second += t;
+                else merged.push_back({i, t});
+            }
+            c = std::move(merged);
+        }
+        return out;
+    }
+
+    // The ways into `room`, one piece more each round; true when ways of
+    // more pieces than are looked for may be left.
+    bool by_pieces(mm room, int from, int most) {
+        for (int k = from; room > 0 && count_ < limit_ && look_ <= budget_; ++k) {
+            if (static_cast<int>(least_.size()) <= k || least_[static_cast<std::size_t>(k)] > room) return false;
+            if (k > most) return true;
+            exactly(first_at_most(0, room), room, k);
+        }
+        return false;
+    }
+
+    void record() {
+        ++count_;
+        if (!listing_) {
+            for (int i : added_) ++use_[static_cast<std::size_t>(i)];
+            return;
+        }
+        Column c;
+        for (int i : added_) c.push_back({i, 1});
+        ways_.push_back(std::move(c));
+    }
+
+    // Every way of `k` pieces from index j on (lengths not rising) that
+    // adds up to `room`.
+    void exactly(int j, mm room, int k) {
+        if (count_ >= limit_ || ++look_ > budget_) return;
+        if (k == 1) {
+            const int i = first_at_most(j, room);
+            if (i <= tail_ && w_[i] == room && left(i) > 0) {
+                added_.push_back(i);
+                record();
+                added_.pop_back();
+            }
+            return;
+        }
+        if (k == 2) {
+            // Two pointers: the longer from the longest down, the shorter
+            // from the shortest up.
+            int lo = first_at_most(j, room - w_[tail_]), hi = tail_;
+            while (lo <= hi && count_ < limit_) {
+                if (++look_ > budget_) return;
+                if (left(lo) == 0) { ++lo; continue; }
+                if (left(hi) == 0) { --hi; continue; }
+                const mm s = w_[lo] + w_[hi];
+                if (s > room) ++lo;
+                else if (s < room) --hi;
+                else {
+                    if (lo < hi || left(lo) >= 2) {
+                        added_.push_back(lo);
+                        added_.push_back(hi);
+                        record();
+                        added_.pop_back();
+                        added_.pop_back();
+                    }
+                    ++lo;
+                    --hi;
+                }
+            }
+            return;
+        }
+        const mm rest_least = least_[static_cast<std::size_t>(k - 1)];
+        for (int i = first_at_most(j, room - rest_least); i <= tail_ && count_ < limit_; ++i) {
+            if (++look_ > budget_) return;
+            if (left(i) == 0) continue;
+            if (static_cast<wide>(w_[i]) * k < room) return;  // the rest are shorter still
+            take(i, 1);
+            added_.push_back(i);
+            exactly(i, room - w_[i], k - 1);
+            added_.pop_back();
+            give(i, 1);
+        }
+    }
+
+    const Problem& p_;
+    std::vector<long long> d_;
+    const Stop& stop_;
+    int m_ = 0;
+    mm cap_ = 0;
+    int longs_ = 0;  // lengths over half a bar: the first ones
+    std::vector<mm> w_;
+    std::vector<std::uint64_t> key_;
+    std::uint64_t hash_ = 0;
+    long long pieces_ = 0;
+    int tail_ = 0;  // the last length still asked
+    std::vector<mm> least_;  // least_[k]: the k shortest pieces left together
+    std::unordered_map<std::uint64_t, int> failed_;
+    std::vector<Column> chosen_;
+    // One count or list of ways at a time.
+    bool listing_ = false;
+    std::size_t count_ = 0, limit_ = 0;
+    long long look_ = 0, budget_ = 0;
+    std::vector<int> added_;
+    std::vector<std::uint64_t> reach_;  // the sums the short pieces left make
+    std::vector<long long> use_;  // the ways counted that use each length
+    std::vector<Column> ways_;
+    bool listed_short_ = false;
+    long long steps_ = 0;
+    bool cut_ = false;
+    long long narrowed_ = 0;  // ways left untried by the limits
+    long long nodes_ = 0; std::size_t deepest_ = 0;
+    long long node_limit_ = 0;
+    int round_ = 0;
+};
+
+}  // namespace
+
+std::optional<Packing> cover(const Problem& p, const std::vector<long long>& d, const Stop& stop) {
+    long long pieces = 0;
+    for (long long n : d) pieces = std::min(pieces + n, most_pieces + 1);
+    if (pieces > most_pieces) return std::nullopt;
+    Cover c(p, d, stop);
+    return c.run();
+}
+
+}  // namespace cutting::engine

@@ -23,11 +23,13 @@ namespace {
 constexpr long long most_pieces = 20000;
 // Ways kept for the piece placed, and the steps spent finding them.
 constexpr std::size_t most_ways = 64;
-constexpr long long steps_to_list = 200000;
+const long long steps_to_list = std::getenv("SL") ? std::atoll(std::getenv("SL")) : 20000;
 // Steps spent counting one piece's ways when choosing the piece.
-constexpr long long steps_to_count = 3000;
+const long long steps_to_count = std::getenv("CC") ? std::atoll(std::getenv("CC")) : 3000;
 // Pieces a way may add to its bar.
-constexpr int most_added = 12;
+const int most_added = std::getenv("MA") ? std::atoi(std::getenv("MA")) : 6;
+// Short pieces, the longest, whose ways are counted when choosing the piece.
+constexpr int probe_short = 8;
 // Pieces left below which every way is tried at no cost of departures.
 constexpr long long full_tail = 30;
 constexpr std::size_t most_remembered = std::size_t{1} << 20;
@@ -76,7 +78,7 @@ public:
             }
             const bool hit = node(restarts ? every_way - 1 : allowed);
 #ifdef COVER_DEBUG
-            std::fprintf(stderr, "round %d nodes %lld deepest %zu failed %zu spent %lld\n", allowed, nodes_, deepest_, failed_.size(), stop_.spent());
+            std::fprintf(stderr, "round %d nodes %lld short %lld deepest %zu failed %zu spent %lld\n", allowed, nodes_, short_nodes_, deepest_, failed_.size(), stop_.spent());
 #endif
             if (hit) {
                 Packing out;
@@ -113,9 +115,109 @@ private:
         pieces_ += t;
     }
     long long left(int k) const { return d_[static_cast<std::size_t>(k)]; }
+    int first_left() const {
+        int i = 0;
+        while (i < m_ && left(i) == 0) ++i;
+        return i;
+    }
+    // A short piece set aside for a bar without a long piece, and back.
+    void put_aside(int s) {
+        take(s, 1);
+        hash_ += mix(key_[static_cast<std::size_t>(s)]);
+        aside_length_ += w_[s];
+    }
+    void bring_back(int s) {
+        give(s, 1);
+        hash_ -= mix(key_[static_cast<std::size_t>(s)]);
+        aside_length_ -= w_[s];
+    }
+
+    // The ways of placing one short piece of `j` (with a long piece and up
+    // to two more short ones), counted up to `limit`, and one more where it
+    // may go to a bar without a long piece.
+    std::size_t count_short(int j, std::size_t limit) {
+        listing_ = false;
+        count_ = free_room_ >= w_[j] ? 1 : 0;
+        limit_ = limit;
+        budget_ = steps_to_count * (std::getenv("SC") ? std::atoi(std::getenv("SC")) : 4);
+        look_ = 0;
+        take(j, 1);
+        short_ways(j);
+        give(j, 1);
+        spend(look_);
+        return count_;
+    }
+    std::vector<Column> list_short(int j) {
+        listing_ = true;
+        count_ = 0;
+        limit_ = most_ways;
+        budget_ = steps_to_list;
+        look_ = 0;
+        ways_.clear();
+        take(j, 1);
+        short_ways(j);
+        give(j, 1);
+        spend(look_);
+        listed_short_ = look_ > budget_ || count_ >= limit_;
+        std::vector<Column> out = std::move(ways_);
+        ways_.clear();
+        // The fewest pieces first, then the ways whose pieces the other
+        // bars could use least.
+        std::vector<std::pair<std::pair<std::size_t, long long>, std::size_t>> order;
+        for (std::size_t r = 0; r < out.size(); ++r) {
+            long long u = 0;
+            for (const auto& [i, t] : out[r]) u += usage(i, t);
+            order.push_back({{out[r].size(), std::getenv("NOUSE") ? 0 : u}, r});
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<Column> sorted;
+        for (const auto& o : order) {
+            Column c = std::move(out[o.second]);
+            c.push_back({j, 1});
+            std::sort(c.begin(), c.end());
+            Column merged;
+            for (const auto& [i, t] : c) {
+                if (!merged.empty() && merged.back().first == i) merged.back().second += t;
+                else merged.push_back({i, t});
+            }
+            sorted.push_back(std::move(merged));
+        }
+        return sorted;
+    }
+    // With each long piece whose room takes it: the rest of that room by
+    // none, one or two more short pieces (one short piece of `j` taken).
+    void short_ways(int j) {
+        for (int a = 0; a < longs_ && count_ < limit_; ++a) {
+            if (left(a) == 0 || cap_ - w_[a] < w_[j]) continue;
+            if (++look_ > budget_) return;
+            const mm room = cap_ - w_[a] - w_[j];
+            take(a, 1);
+            added_.push_back(a);
+            if (room == 0) record();
+            for (int k = 1; k <= 2 && room > 0 && count_ < limit_; ++k) {
+                if (static_cast<int>(least_.size()) <= k || least_[static_cast<std::size_t>(k)] > room) break;
+                exactly(first_at_most(0, room), room, k);
+            }
+            added_.pop_back();
+            give(a, 1);
+        }
+    }
 
     // The pieces left from `allowed` departures on.
     bool node(int allowed) {
+        if (!set_aside_.empty() && (pieces_ == 0 || first_left() >= longs_)) {
+            // No long piece left: the pieces set aside for the bars without
+            // one are searched with the rest.
+            std::vector<int> back = std::move(set_aside_);
+            set_aside_.clear();
+            for (int s : back) bring_back(s);
+            const bool ok = node(allowed);
+            if (!ok) {
+                for (int s : back) put_aside(s);
+                set_aside_ = std::move(back);
+            }
+            return ok;
+        }
         if (pieces_ == 0) return true;
         if (!spend(8 + m_ / 8)) return false;
         ++nodes_; deepest_ = std::max(deepest_, chosen_.size());
@@ -161,8 +263,31 @@ private:
                 fewest = seen;
             }
         }
-        std::vector<Column> ways = list_ways(pick);
-        if (ways.empty()) {
+        // Or one of the longest short pieces, where fewer ways place it
+        // (with a long piece, or in a bar without one).
+        int short_pick = -1;
+        if (first < longs_) {
+            int tried = 0;
+            for (int j = longs_; j <= tail_ && tried < probe_short; ++j) {
+                if (left(j) == 0) continue;
+                ++tried;
+                const std::size_t n = count_short(j, fewest);
+                if (n < fewest) {
+                    short_pick = j;
+                    fewest = n;
+                }
+            }
+        }
+        bool aside = false;
+        std::vector<Column> ways;
+        if (short_pick >= 0) {
+            ++short_nodes_;
+            ways = list_short(short_pick);
+            aside = free_room_ >= w_[short_pick];
+        } else {
+            ways = list_ways(pick);
+        }
+        if (ways.empty() && !aside) {
             remember_failed(allowed, narrowed);
             return false;
         }
@@ -182,6 +307,20 @@ private:
             chosen_.pop_back();
             for (const auto& [k, t] : c) give(k, t);
         }
+        if (!ok && aside && !cut_) {
+            const int r = static_cast<int>(ways.size());
+            if (r > 0 && !free && r > allowed) {
+                ++narrowed_;
+            } else {
+                put_aside(short_pick);
+                set_aside_.push_back(short_pick);
+                ok = node(free ? allowed : allowed - r);
+                if (!ok) {
+                    set_aside_.pop_back();
+                    bring_back(short_pick);
+                }
+            }
+        }
         if (!ok && !cut_) remember_failed(allowed, narrowed);
         return ok;
     }
@@ -192,6 +331,7 @@ private:
     // pieces left (itself among them) add up to r - w.
     bool room_for_orphans(int first) {
         const int longs_left_from = std::max(first, longs_);
+        free_room_ = 0;
         if (longs_left_from > tail_) return true;  // none but long pieces
         wide total = 0;
         long long longs = 0;
@@ -199,7 +339,10 @@ private:
             total += static_cast<wide>(w_[i]) * left(i);
             if (i < longs_) longs += left(i);
         }
-        const wide free = total / cap_ - longs;  // bars without a long piece
+        // Bars without a long piece, and their room once the pieces set
+        // aside for them are in.
+        const wide free = (total + aside_length_) / cap_ - longs;
+        free_room_ = free * cap_ - aside_length_;
         if (longs == 0) return true;
         const std::size_t words = static_cast<std::size_t>(cap_) / 64 + 1;
         reach_.assign(words, 0);
@@ -223,7 +366,7 @@ private:
             if (!used) orphans += static_cast<wide>(w_[j]) * left(j);
         }
         spend(ops / 4);
-        return orphans <= free * cap_;
+        return orphans <= free_room_;
     }
     static void shift_or(std::vector<std::uint64_t>& row, std::size_t by) {
         const std::size_t n = row.size(), wsh = by / 64, bsh = by % 64;
@@ -299,9 +442,9 @@ private:
         std::vector<std::pair<std::pair<std::size_t, long long>, std::size_t>> order;
         for (std::size_t r = 0; r < out.size(); ++r) {
             long long u = 0;
-            for (const auto& [i, t] : out[r]) u += use_[static_cast<std::size_t>(i)] * t;
+            for (const auto& [i, t] : out[r]) u += usage(i, t);
             if (round_ > 0) u += static_cast<long long>(mix(hash_ + static_cast<std::uint64_t>(round_ * 104729 + r)) % static_cast<std::uint64_t>(1 + u));
-            order.push_back({{out[r].size(), u}, r});
+            order.push_back({{out[r].size(), std::getenv("NOUSE") ? 0 : u}, r});
         }
         std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         {
@@ -331,6 +474,17 @@ private:
             exactly(first_at_most(0, room), room, k);
         }
         return false;
+    }
+
+    long long usage(int i, long long t) const {
+        static const int v = std::getenv("VAR") ? std::atoi(std::getenv("VAR")) : 1;
+        const long long u = use_[static_cast<std::size_t>(i)];
+        switch (v) {
+        case 1: return u * t * 64 / std::max<long long>(1, left(i) + t);
+        case 2: return u * u * t;
+        case 3: return u * t * 64 / std::max<long long>(1, left(i) + t) * (u);
+        default: return u * t;
+        }
     }
 
     void record() {
@@ -414,6 +568,9 @@ private:
     std::size_t count_ = 0, limit_ = 0;
     long long look_ = 0, budget_ = 0;
     std::vector<int> added_;
+    std::vector<int> set_aside_;  // short pieces kept for bars without a long one
+    mm aside_length_ = 0;
+    wide free_room_ = 0;  // room left in the bars without a long piece
     std::vector<std::uint64_t> reach_;  // the sums the short pieces left make
     std::vector<long long> use_;  // the ways counted that use each length
     std::vector<Column> ways_;
@@ -423,6 +580,7 @@ private:
     long long narrowed_ = 0;  // ways left untried by the limits
     long long nodes_ = 0; std::size_t deepest_ = 0;
     long long node_limit_ = 0;
+    long long short_nodes_ = 0;
     int round_ = 0;
 };
 

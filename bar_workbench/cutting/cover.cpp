@@ -11,23 +11,24 @@
 #include "engine.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <tuple>
 #include <unordered_map>
 
 namespace cutting::engine {
 
 namespace {
 
-// Pieces up to which the search is tried (one level per bar).
-constexpr long long most_pieces = 20000;
+// Pieces up to which the search is tried, and bars (one level of the
+// search each, so that the stack stays small).
+constexpr long long most_pieces = 6000;
+constexpr long long most_bars = 1500;
 // Ways kept for the piece placed, and the steps spent finding them.
 constexpr std::size_t most_ways = 64;
-const long long steps_to_list = std::getenv("SL") ? std::atoll(std::getenv("SL")) : 20000;
+constexpr long long steps_to_list = 20000;
 // Steps spent counting one piece's ways when choosing the piece.
-const long long steps_to_count = std::getenv("CC") ? std::atoll(std::getenv("CC")) : 3000;
+constexpr long long steps_to_count = 3000;
 // Pieces a way may add to its bar.
-const int most_added = std::getenv("MA") ? std::atoi(std::getenv("MA")) : 6;
+constexpr int most_added = 6;
 // Short pieces, the longest, whose ways are counted when choosing the piece.
 constexpr int probe_short = 8;
 // Pieces left below which every way is tried at no cost of departures.
@@ -43,8 +44,18 @@ std::uint64_t mix(std::uint64_t x) {
 }
 
 class Cover {
+    // Per long length, its ways counted and the short lengths they use,
+    // kept from bar to bar.
+    struct Ways {
+        std::size_t count = 0;
+        bool whole = false;
+        bool two = false;  // counted by the ways of one or two pieces more
+        std::vector<int> uses;
+    };
+
 public:
-    Cover(const Problem& p, const std::vector<long long>& d, const Stop& stop) : p_(p), d_(d), stop_(stop) {
+    Cover(const Problem& p, const std::vector<long long>& d, const Stop& stop, bool squared)
+        : p_(p), d_(d), stop_(stop), squared_(squared) {
         m_ = p.size();
         cap_ = p.capacity();
         for (int i = 0; i < m_; ++i) {
@@ -54,6 +65,8 @@ public:
             pieces_ += d_[static_cast<std::size_t>(i)];
             if (2 * w_.back() > cap_) longs_ = i + 1;
         }
+        cache_.resize(static_cast<std::size_t>(longs_));
+        use_.assign(static_cast<std::size_t>(m_), 0);
     }
 
     std::optional<Packing> run() {
@@ -61,25 +74,11 @@ public:
         if (pieces_ > most_pieces) return std::nullopt;
         wide total = 0;
         for (int i = 0; i < m_; ++i) total += static_cast<wide>(w_[i]) * d_[static_cast<std::size_t>(i)];
-        if (total % cap_ != 0) return std::nullopt;
+        if (total % cap_ != 0 || total / cap_ > most_bars) return std::nullopt;
         std::optional<Packing> found;
-        const bool restarts = std::getenv("RESTART") != nullptr;
-        const long long unit = restarts ? std::atoll(std::getenv("RESTART")) : 0;
-        for (int allowed = std::getenv("START") ? std::atoi(std::getenv("START")) : 0; !found && !cut_; ++allowed) {
+        for (int allowed = 0; !found && !cut_; ++allowed) {
             narrowed_ = 0;
-            nodes_ = 0; deepest_ = 0;
-            if (restarts) {
-                round_ = allowed;
-                // Luby's sequence: 1 1 2 1 1 2 4 ...
-                long long r = allowed + 1, k = 1;
-                while ((1LL << k) - 1 < r) ++k;
-                while (r != (1LL << k) - 1) { r -= (1LL << (k - 1)) - 1; k = 1; while ((1LL << k) - 1 < r) ++k; }
-                node_limit_ = unit * (1LL << (k - 1));
-            }
-            const bool hit = node(restarts ? every_way - 1 : allowed);
-#ifdef COVER_DEBUG
-            std::fprintf(stderr, "round %d nodes %lld short %lld deepest %zu failed %zu spent %lld\n", allowed, nodes_, short_nodes_, deepest_, failed_.size(), stop_.spent());
-#endif
+            const bool hit = node(allowed);
             if (hit) {
                 Packing out;
                 for (const Column& c : chosen_) out[c] += 1;
@@ -88,8 +87,11 @@ public:
             if (!narrowed_) break;  // every way tried: none
         }
         stop_.spend(steps_);
+        exhausted_ = !found && !cut_;
         return found;
     }
+    // Nothing was left untried within the limits of the ways looked at.
+    bool exhausted() const { return exhausted_; }
 
 private:
     // Steps are handed to the stop in lots, so that looking at the clock
@@ -139,7 +141,7 @@ private:
         listing_ = false;
         count_ = free_room_ >= w_[j] ? 1 : 0;
         limit_ = limit;
-        budget_ = steps_to_count * (std::getenv("SC") ? std::atoi(std::getenv("SC")) : 4);
+        budget_ = steps_to_count * 4;
         look_ = 0;
         take(j, 1);
         short_ways(j);
@@ -167,7 +169,7 @@ private:
         for (std::size_t r = 0; r < out.size(); ++r) {
             long long u = 0;
             for (const auto& [i, t] : out[r]) u += usage(i, t);
-            order.push_back({{out[r].size(), std::getenv("NOUSE") ? 0 : u}, r});
+            order.push_back({{out[r].size(), u}, r});
         }
         std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         std::vector<Column> sorted;
@@ -211,6 +213,7 @@ private:
             std::vector<int> back = std::move(set_aside_);
             set_aside_.clear();
             for (int s : back) bring_back(s);
+            all_dirty_ = true;
             const bool ok = node(allowed);
             if (!ok) {
                 for (int s : back) put_aside(s);
@@ -219,12 +222,7 @@ private:
             return ok;
         }
         if (pieces_ == 0) return true;
-        if (!spend(8 + m_ / 8)) return false;
-        ++nodes_; deepest_ = std::max(deepest_, chosen_.size());
-        if (node_limit_ > 0 && nodes_ > node_limit_) {
-            ++narrowed_;
-            return false;
-        }
+        if (!spend(64 + m_ / 4)) return false;
         if (auto it = failed_.find(hash_); it != failed_.end() && it->second >= allowed) {
             if (it->second < every_way) ++narrowed_;
             return false;
@@ -245,20 +243,88 @@ private:
         }
         // The piece to place: of those over half a bar (else the longest),
         // the one with the fewest ways; one with none ends the branch.
+        std::vector<std::pair<int, Ways>> saved;
+        refresh(saved);
+        const bool ok = place(allowed, first);
+        // The counts as they were for the pieces before this bar.
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            Ways& c = cache_[static_cast<std::size_t>(it->first)];
+            for (int i : c.uses) --use_[static_cast<std::size_t>(i)];
+            c = std::move(it->second);
+            for (int i : c.uses) ++use_[static_cast<std::size_t>(i)];
+        }
+        return ok;
+    }
+
+    // The ways of each long piece counted again where the pieces the bar
+    // before took may have changed them: a count of the ways of one or two
+    // pieces more changes only where a length it used ran out (or down to
+    // one), and only for a long piece whose room that length and another
+    // length (or none) fill.
+    void refresh(std::vector<std::pair<int, Ways>>& saved) {
+        const bool all = all_dirty_;
+        all_dirty_ = false;
+        const std::vector<int> changed = std::move(changed_);
+        changed_.clear();
+        long long ops = 0;
+        for (int a = 0; a < longs_; ++a) {
+            Ways& c = cache_[static_cast<std::size_t>(a)];
+            bool dirty = all || !c.two || !c.whole || left(a) == 0;
+            if (left(a) == 0 && c.uses.empty() && c.count == 0) continue;
+            for (std::size_t q = 0; q < changed.size() && !dirty; ++q) {
+                ++ops;
+                const mm r = cap_ - w_[a] - w_[changed[q]];
+                dirty = r == 0 || (r > 0 && weighs(r));
+            }
+            if (!dirty) continue;
+            saved.push_back({a, c});
+            for (int i : c.uses) --use_[static_cast<std::size_t>(i)];
+            c = Ways{};
+            if (left(a) == 0) continue;
+            tracking_ = true;
+            uses_.clear();
+            const auto [count, whole] = count_ways(a, most_ways);
+            tracking_ = false;
+            c.count = count;
+            c.whole = whole;
+            c.two = two_;
+            c.uses = uses_;
+            for (int i : c.uses) ++use_[static_cast<std::size_t>(i)];
+        }
+        spend(ops * 4 + longs_);
+    }
+    // Some length weighs exactly `r`.
+    bool weighs(mm r) const {
+        int lo = 0, hi = m_;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (w_[mid] <= r) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo < m_ && w_[lo] == r;
+    }
+
+    bool place(int allowed, int first) {
         int pick = -1;
         std::size_t fewest = most_ways + 1;
         const int last = first < longs_ ? longs_ - 1 : first;
         const long long narrowed = narrowed_;
-        use_.assign(static_cast<std::size_t>(m_), 0);
         for (int a = first; a <= last; ++a) {
             if (left(a) == 0) continue;
-            const auto [count, whole] = count_ways(a, most_ways);
+            std::size_t count = 0;
+            bool whole = false;
+            if (a < longs_) {
+                count = cache_[static_cast<std::size_t>(a)].count;
+                whole = cache_[static_cast<std::size_t>(a)].whole;
+            } else {
+                std::tie(count, whole) = count_ways(a, most_ways);
+            }
             if (count == 0 && whole) {
                 remember_failed(allowed, narrowed);
                 return false;
             }
             const std::size_t seen = whole ? count : std::max(count, most_ways);
-            if (pick < 0 || seen < fewest || (seen == fewest && round_ > 0 && (mix(hash_ + static_cast<std::uint64_t>(round_ * 7919 + a)) & 1))) {
+            if (pick < 0 || seen < fewest) {
                 pick = a;
                 fewest = seen;
             }
@@ -281,7 +347,6 @@ private:
         bool aside = false;
         std::vector<Column> ways;
         if (short_pick >= 0) {
-            ++short_nodes_;
             ways = list_short(short_pick);
             aside = free_room_ >= w_[short_pick];
         } else {
@@ -301,6 +366,8 @@ private:
             }
             const Column& c = ways[r];
             for (const auto& [k, t] : c) take(k, t);
+            for (const auto& [k, t] : c)
+                if (k >= longs_ && left(k) < 2) changed_.push_back(k);
             chosen_.push_back(c);
             ok = node(free ? allowed : allowed - static_cast<int>(r));
             if (ok) break;
@@ -314,6 +381,7 @@ private:
             } else {
                 put_aside(short_pick);
                 set_aside_.push_back(short_pick);
+                if (left(short_pick) < 2) changed_.push_back(short_pick);
                 ok = node(free ? allowed : allowed - r);
                 if (!ok) {
                     set_aside_.pop_back();
@@ -365,7 +433,7 @@ private:
             }
             if (!used) orphans += static_cast<wide>(w_[j]) * left(j);
         }
-        spend(ops / 4);
+        spend(ops);
         return orphans <= free_room_;
     }
     static void shift_or(std::vector<std::uint64_t>& row, std::size_t by) {
@@ -380,7 +448,6 @@ private:
     void remember_failed(int allowed, long long narrowed) {
         if (cut_) return;
         if (failed_.size() >= most_remembered) failed_.clear();
-        if (node_limit_ > 0 && narrowed_ != narrowed) return;
         int& f = failed_[hash_];
         f = std::max(f, narrowed_ == narrowed ? every_way : allowed);
     }
@@ -411,6 +478,7 @@ private:
         // By the ways of one or two pieces more, the likeliest ones and
         // quick to count; by the others only where there are none such.
         bool deep = by_pieces(room, 1, 2);
+        two_ = count_ > 0 || !deep;
         if (count_ == 0 && deep) deep = by_pieces(room, 3, most_added);
         else deep = false;
         give(a, 1);
@@ -443,8 +511,7 @@ private:
         for (std::size_t r = 0; r < out.size(); ++r) {
             long long u = 0;
             for (const auto& [i, t] : out[r]) u += usage(i, t);
-            if (round_ > 0) u += static_cast<long long>(mix(hash_ + static_cast<std::uint64_t>(round_ * 104729 + r)) % static_cast<std::uint64_t>(1 + u));
-            order.push_back({{out[r].size(), std::getenv("NOUSE") ? 0 : u}, r});
+            order.push_back({{out[r].size(), u}, r});
         }
         std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         {
@@ -476,21 +543,19 @@ private:
         return false;
     }
 
+    // How much the other long pieces could use `t` pieces of length i: the
+    // ways counted that use it, for each piece of it left; with `squared`,
+    // times those ways again, so that the most wanted lengths weigh more.
     long long usage(int i, long long t) const {
-        static const int v = std::getenv("VAR") ? std::atoi(std::getenv("VAR")) : 1;
         const long long u = use_[static_cast<std::size_t>(i)];
-        switch (v) {
-        case 1: return u * t * 64 / std::max<long long>(1, left(i) + t);
-        case 2: return u * u * t;
-        case 3: return u * t * 64 / std::max<long long>(1, left(i) + t) * (u);
-        default: return u * t;
-        }
+        const long long each = u * t * 64 / std::max<long long>(1, left(i) + t);
+        return squared_ ? each * u : each;
     }
 
     void record() {
         ++count_;
         if (!listing_) {
-            for (int i : added_) ++use_[static_cast<std::size_t>(i)];
+            if (tracking_) uses_.insert(uses_.end(), added_.begin(), added_.end());
             return;
         }
         Column c;
@@ -552,6 +617,7 @@ private:
     const Problem& p_;
     std::vector<long long> d_;
     const Stop& stop_;
+    bool squared_ = false;
     int m_ = 0;
     mm cap_ = 0;
     int longs_ = 0;  // lengths over half a bar: the first ones
@@ -568,6 +634,11 @@ private:
     std::size_t count_ = 0, limit_ = 0;
     long long look_ = 0, budget_ = 0;
     std::vector<int> added_;
+    std::vector<Ways> cache_;
+    bool all_dirty_ = true;
+    std::vector<int> changed_;  // short lengths the bar before took down to one or none
+    bool tracking_ = false, two_ = false;
+    std::vector<int> uses_;
     std::vector<int> set_aside_;  // short pieces kept for bars without a long one
     mm aside_length_ = 0;
     wide free_room_ = 0;  // room left in the bars without a long piece
@@ -577,11 +648,8 @@ private:
     bool listed_short_ = false;
     long long steps_ = 0;
     bool cut_ = false;
+    bool exhausted_ = false;
     long long narrowed_ = 0;  // ways left untried by the limits
-    long long nodes_ = 0; std::size_t deepest_ = 0;
-    long long node_limit_ = 0;
-    long long short_nodes_ = 0;
-    int round_ = 0;
 };
 
 }  // namespace
@@ -590,8 +658,16 @@ std::optional<Packing> cover(const Problem& p, const std::vector<long long>& d, 
     long long pieces = 0;
     for (long long n : d) pieces = std::min(pieces + n, most_pieces + 1);
     if (pieces > most_pieces) return std::nullopt;
-    Cover c(p, d, stop);
-    return c.run();
+    // Two orders of the ways, two thirds of the work and the rest: where
+    // one wanders long in a wrong branch the other often does not.
+    for (bool squared : {false, true}) {
+        const Stop part = stop.part(squared ? stop.left() : stop.left() / 3 * 2);
+        Cover c(p, d, part, squared);
+        std::optional<Packing> found = c.run();
+        stop.take(part);
+        if (found || c.exhausted() || stop.now()) return found;
+    }
+    return std::nullopt;
 }
 
 }  // namespace cutting::engine

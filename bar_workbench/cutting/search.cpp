@@ -359,7 +359,7 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     wide total = 0;
     for (int i = 0; i < p.size(); ++i) total += static_cast<wide>(p.weight(i)) * p.demand[static_cast<std::size_t>(i)];
     if (total == static_cast<wide>(by_length) * p.capacity()) {
-        const Stop whole = stop.part(stop.left() / 2);
+        const Stop whole = stop.part(stop.left() / 4 * 3);
         std::optional<Packing> covered = cover(p, p.demand, whole);
         stop.take(whole);
         if (covered) {

@@ -1,13 +1,19 @@
 // Every bar cut to the millimetre, searched as an exact cover: each piece in
-// exactly one bar, each bar's pieces adding up to the bar. At each step the
-// piece with the fewest ways left of completing its bar exactly is placed
-// (none: back up at once), looked for among the pieces over half a bar
-// (one a bar, so each starts a bar of its own) and, when none is left, the
-// longest piece; its ways are tried with the fewest pieces first and, of
-// those, the longest first. Equal lengths are one length with a count, so
-// that equal pieces never permute. Backtracking allows a number of
-// departures from the first way, more each round; a rest that failed is
-// remembered.
+// exactly one bar, each bar's pieces adding up to the bar. A piece over half
+// a bar starts a bar of its own; the short pieces complete those bars or
+// fill the few bars without one. At each step the piece with the fewest
+// ways left is placed (a long piece with none: back up at once): a long
+// piece by its ways of one or two short pieces more, or one of the longest
+// short pieces by the long pieces it can join (with up to two more short
+// ones) and, where there is room, a bar without a long piece; when no long
+// piece is left, the longest piece. The ways are tried with the fewest
+// pieces first and, of those, the ones whose pieces the other long pieces
+// could use least. Short pieces that no long piece left can take must fit
+// the bars without one, else the branch ends. Equal lengths are one length
+// with a count, so that equal pieces never permute. Backtracking allows a
+// number of departures from the first way, more each round; a rest that
+// failed is remembered; each long piece's count of ways is kept from bar to
+// bar and counted again only where the last bar took a length it used.
 #include "engine.h"
 
 #include <algorithm>
@@ -54,8 +60,7 @@ class Cover {
     };
 
 public:
-    Cover(const Problem& p, const std::vector<long long>& d, const Stop& stop, bool squared)
-        : p_(p), d_(d), stop_(stop), squared_(squared) {
+    Cover(const Problem& p, const std::vector<long long>& d, const Stop& stop) : p_(p), d_(d), stop_(stop) {
         m_ = p.size();
         cap_ = p.capacity();
         for (int i = 0; i < m_; ++i) {
@@ -76,7 +81,8 @@ public:
         for (int i = 0; i < m_; ++i) total += static_cast<wide>(w_[i]) * d_[static_cast<std::size_t>(i)];
         if (total % cap_ != 0 || total / cap_ > most_bars) return std::nullopt;
         std::optional<Packing> found;
-        for (int allowed = 0; !found && !cut_; ++allowed) {
+        // From one departure on: the path without any is the first tried.
+        for (int allowed = 1; !found && !cut_; ++allowed) {
             narrowed_ = 0;
             const bool hit = node(allowed);
             if (hit) {
@@ -87,11 +93,8 @@ public:
             if (!narrowed_) break;  // every way tried: none
         }
         stop_.spend(steps_);
-        exhausted_ = !found && !cut_;
         return found;
     }
-    // Nothing was left untried within the limits of the ways looked at.
-    bool exhausted() const { return exhausted_; }
 
 private:
     // Steps are handed to the stop in lots, so that looking at the clock
@@ -544,12 +547,10 @@ private:
     }
 
     // How much the other long pieces could use `t` pieces of length i: the
-    // ways counted that use it, for each piece of it left; with `squared`,
-    // times those ways again, so that the most wanted lengths weigh more.
+    // ways counted that use it, for each piece of it left.
     long long usage(int i, long long t) const {
         const long long u = use_[static_cast<std::size_t>(i)];
-        const long long each = u * t * 64 / std::max<long long>(1, left(i) + t);
-        return squared_ ? each * u : each;
+        return u * t * 64 / std::max<long long>(1, left(i) + t);
     }
 
     void record() {
@@ -617,7 +618,6 @@ private:
     const Problem& p_;
     std::vector<long long> d_;
     const Stop& stop_;
-    bool squared_ = false;
     int m_ = 0;
     mm cap_ = 0;
     int longs_ = 0;  // lengths over half a bar: the first ones
@@ -648,7 +648,6 @@ private:
     bool listed_short_ = false;
     long long steps_ = 0;
     bool cut_ = false;
-    bool exhausted_ = false;
     long long narrowed_ = 0;  // ways left untried by the limits
 };
 
@@ -658,16 +657,8 @@ std::optional<Packing> cover(const Problem& p, const std::vector<long long>& d, 
     long long pieces = 0;
     for (long long n : d) pieces = std::min(pieces + n, most_pieces + 1);
     if (pieces > most_pieces) return std::nullopt;
-    // Two orders of the ways, two thirds of the work and the rest: where
-    // one wanders long in a wrong branch the other often does not.
-    for (bool squared : {false, true}) {
-        const Stop part = stop.part(squared ? stop.left() : stop.left() / 3 * 2);
-        Cover c(p, d, part, squared);
-        std::optional<Packing> found = c.run();
-        stop.take(part);
-        if (found || c.exhausted() || stop.now()) return found;
-    }
-    return std::nullopt;
+    Cover c(p, d, stop);
+    return c.run();
 }
 
 }  // namespace cutting::engine

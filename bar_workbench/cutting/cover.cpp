@@ -17,6 +17,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <unordered_map>
 
@@ -139,7 +140,8 @@ private:
 
     // The ways of placing one short piece of `j` (with a long piece and up
     // to two more short ones), counted up to `limit`, and one more where it
-    // may go to a bar without a long piece.
+    // may go to a bar without a long piece. Only these are tried when it is
+    // chosen: the likeliest, not every way.
     std::size_t count_short(int j, std::size_t limit) {
         listing_ = false;
         count_ = free_room_ >= w_[j] ? 1 : 0;
@@ -150,7 +152,9 @@ private:
         short_ways(j);
         give(j, 1);
         spend(look_);
-        return count_;
+        // None: its ways, if any, take more pieces than are looked at here;
+        // the long pieces' ways will place it.
+        return count_ == 0 ? std::numeric_limits<std::size_t>::max() : count_;
     }
     std::vector<Column> list_short(int j) {
         listing_ = true;

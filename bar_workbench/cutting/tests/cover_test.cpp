@@ -103,6 +103,8 @@ TEST(Cover, PlansLengthsCountedByTheHundred) {
         {12000, {{6000, 300}, {4000, 600}}},
         // 5.5+2.5+2+2 (150 bars) and 5.5+3.5+3 (150).
         {12000, {{5500, 300}, {3500, 150}, {3000, 150}, {2500, 150}, {2000, 300}}},
+        // Pieces as long as the bar, each a bar of its own.
+        {12000, {{12000, 120}, {7000, 100}, {4000, 50}, {1000, 300}}},
     };
     for (const Case& c : cases) {
         const Problem p = problem(c.stock, 0, c.pieces);

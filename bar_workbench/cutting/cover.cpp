@@ -28,7 +28,7 @@ namespace {
 // Pieces up to which the search is tried, and bars (one level of the
 // search each, so that the stack stays small).
 constexpr long long most_pieces = 6000;
-constexpr long long most_bars = 1500;
+constexpr long long most_bars = 1000;
 // Ways kept for the piece placed, and the steps spent finding them.
 constexpr std::size_t most_ways = 64;
 constexpr long long steps_to_list = 20000;

@@ -3,7 +3,7 @@
 #   python3 bench/big_schedule.py ROWS OUT.csv [DECIMALS]
 # Each row: a diameter of 8 to 32 mm, a length of 0.3 to 11.9 m (to the
 # centimetre, or DECIMALS=3 to the millimetre), a count of 1 to 20 and a mark.
-# Then: /usr/bin/time -f "%M KB %e s" vardel-cut OUT.csv -o plan.csv
+# Then: /usr/bin/time -f "%M KB %e s" vardel-cut OUT.csv -o plan.csv (or plan.xlsx)
 import random
 import sys
 

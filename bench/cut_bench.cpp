@@ -4,7 +4,7 @@
 // least possible; and schedules of many distinct lengths. Prints Markdown
 // tables; measures only (bench/bench.sh runs it).
 //   cut_bench FOLDER [FAMILY...]   (FAMILY: a file name such as hard_ai.txt,
-//                                   "random" or "many"; none: all)
+//                                   "random", "many" or "wide"; none: all)
 #include "cutting.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace cutting;
@@ -213,6 +214,31 @@ void many(long long kinds, int diameters, mm stock, mm lo, mm hi, std::uint64_t 
     std::fflush(stdout);
 }
 
+// Up to `kinds` distinct lengths to the millimetre of one diameter (as
+// many as the range holds), one to four of each, on 12 m stock: where the
+// bound is the relaxation's, not the length's. The peak memory is the
+// process's so far.
+void wide(long long kinds, mm lo, mm hi, std::uint64_t start) {
+    Rng g{start};
+    kinds = std::min<long long>(kinds, hi - lo + 1);
+    std::map<mm, long long> count;
+    while (static_cast<long long>(count.size()) < kinds) {
+        const mm l = g.in(lo, hi);
+        if (!count.count(l)) count[l] = g.in(1, 4);
+    }
+    std::vector<Piece> pieces;
+    for (const auto& [l, c] : count) pieces.push_back(Piece{1, l, c, {}});
+    Settings s;
+    const Run e = measure(pieces, s, true);
+    const Run f = measure(pieces, s, false);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("| %lld lengths %s-%s m #%llu | %lld | %lld | %lld | %.3f | %.0f MB | %s |\n", kinds, metres(lo).c_str(),
+                metres(hi).c_str(), static_cast<unsigned long long>(start), e.bars, e.bound, f.bars, e.seconds,
+                static_cast<double>(u.ru_maxrss) / 1024.0, e.limited ? "time limit" : "work");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,5 +272,14 @@ int main(int argc, char** argv) {
         for (std::uint64_t s = 1; s <= 3; ++s) many(3000, 1, 12000, 300, 6000, s);
         many(100000, 1, 1000000, 1000, 200000, 7);
         many(10000, 100, 1000000, 1000, 200000, 8);
+    }
+    // "wide": all three sizes; "wide700" and so on: one (its peak memory alone).
+    if (wanted("wide") || wanted("wide700") || wanted("wide1500") || wanted("wide3000")) {
+        std::printf("\n| schedule | bars | bound | FFD bars | s | peak memory | search ended by |\n|---|---|---|---|---|---|---|\n");
+        for (long long kinds : {700, 1500, 3000}) {
+            if (!wanted("wide") && !wanted("wide" + std::to_string(kinds))) continue;
+            for (const auto& [lo, hi] : {std::pair<mm, mm>{300, 6000}, {4100, 6000}, {2500, 4500}})
+                for (std::uint64_t start = 11; start <= 13; ++start) wide(kinds, lo, hi, start);
+        }
     }
 }

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 namespace xlsx {
@@ -123,8 +122,14 @@ std::string write_sheet(lxw_workbook* book, Formats& formats, const Sheet& s, in
     }
     // The heading stays in view as the rows scroll.
     worksheet_freeze_panes(ws, static_cast<lxw_row_t>(s.first_row()), 0);
-    for (const Row& r : s.rows) {
+    std::string failed;
+    const auto put = [&](const Row& r) {
         ++row;
+        if (!failed.empty()) return;
+        if (row >= LXW_ROW_MAX && std::any_of(r.begin(), r.end(), [](const Cell& c) { return c.kind != Cell::Empty; })) {
+            failed = "الجدول أطول مما تسعه ورقة Excel (" + std::to_string(LXW_ROW_MAX) + " صفاً) : " + s.name;
+            return;
+        }
         for (std::size_t c = 0; c < r.size(); ++c) {
             const Cell& cell = r[c];
             const auto col = static_cast<lxw_col_t>(c);
@@ -145,9 +150,15 @@ std::string write_sheet(lxw_workbook* book, Formats& formats, const Sheet& s, in
                 widen(static_cast<int>(c), number_text(cell.number, cell.decimals).size());
                 break;
             }
-            if (e != LXW_NO_ERROR) return std::string("تعذرت كتابة خانة : ") + lxw_strerror(e);
+            if (e != LXW_NO_ERROR) {
+                failed = std::string("تعذرت كتابة خانة : ") + lxw_strerror(e);
+                return;
+            }
         }
-    }
+    };
+    for (const Row& r : s.rows) put(r);
+    if (s.more_rows) s.more_rows(put);
+    if (!failed.empty()) return failed;
     double table_width = 0;
     for (std::size_t c = 0; c < widths.size(); ++c) {
         // A little room beside the widest, bold, contents; never a sheet-wide column.
@@ -209,6 +220,9 @@ std::string workbook_bytes(const Workbook& book, std::string* why) {
         CNumbers c_numbers;
         lxw_workbook_options options{};
         options.tmpdir = tmp.data();
+        // Each row goes to the sheet's file once the next begins: memory for
+        // a row, whatever the table's length (the rows come in order).
+        options.constant_memory = LXW_TRUE;
         lxw_workbook* wb = workbook_new_opt(file.c_str(), &options);
         if (!wb) return fail("تعذر بدء المصنف");
         Formats formats{wb};
@@ -227,12 +241,14 @@ std::string workbook_bytes(const Workbook& book, std::string* why) {
         if (!failed.empty()) return fail(failed);
         if (closed != LXW_NO_ERROR) return fail(std::string("تعذرت كتابة المصنف : ") + lxw_strerror(closed));
     }
+    // Read into room of its size once: a growing buffer would hold twice
+    // the workbook of a long schedule.
+    std::error_code ec;
+    const auto size = fs::file_size(scratch.dir / "book.xlsx", ec);
+    if (ec || size == 0) return fail("تعذرت قراءة المصنف المكتوب");
     std::ifstream in(scratch.dir / "book.xlsx", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in.good() && !in.eof()) return fail("تعذرت قراءة المصنف المكتوب");
-    std::string out = std::move(bytes).str();
-    if (out.empty()) return fail("تعذرت قراءة المصنف المكتوب");
+    std::string out(static_cast<std::size_t>(size), '\0');
+    if (!in.read(out.data(), static_cast<std::streamsize>(out.size()))) return fail("تعذرت قراءة المصنف المكتوب");
     return out;
 }
 

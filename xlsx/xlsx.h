@@ -9,6 +9,7 @@
 #include "file_system.h"
 #include "whole_file.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,18 @@ struct Cell {
 };
 
 using Row = std::vector<Cell>;
+// Takes the rows of a long table one at a time, as they are made.
+using RowSink = std::function<void(const Row&)>;
 
 struct Sheet {
     std::string name;                  // at most 31 characters, none of []:*?/\ (others are replaced)
     std::vector<std::string> titles;   // the first rows: program, table title, date, more lines
     std::vector<std::string> heading;  // the bold row kept in view
     std::vector<Row> rows;
+    // Rows after `rows`, handed to the sink one at a time and never held
+    // together (a schedule of a million rows). ref() and sum_above() know
+    // only `rows`.
+    std::function<void(const RowSink&)> more_rows;
 
     // Where the rows start in the sheet (0-based, for formulas): after the
     // titles, a blank row and the heading.
@@ -68,7 +75,9 @@ struct Written {
     bool record_file = false;   // refused: the path names all.rnf or all.tmp
 };
 
-// The workbook's bytes, or empty with `why` set (Arabic).
+// The workbook's bytes, or empty with `why` set (Arabic). The sheets are
+// written row by row (libxlsxwriter's constant memory, texts in their cells
+// rather than shared), so a long table costs a row's memory.
 std::string workbook_bytes(const Workbook& book, std::string* why = nullptr);
 
 // The workbook written whole at `path` (UTF-8 on Windows): libxlsxwriter

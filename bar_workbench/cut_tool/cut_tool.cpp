@@ -16,12 +16,18 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace cuttool {
 
@@ -114,17 +120,16 @@ std::string short_metres(cutting::mm length) {
 std::string two(double v) { return numtext::picture(v, 0); }
 
 
-// The schedule with its equal pieces grouped as they are read (a text
-// file, or a workbook's first sheet).
-cutting::Schedule grouped_schedule(const std::string& bytes, std::string& unread) {
-    if (!xlsx_read::looks_like_zip(bytes)) return cutting::read_schedule_grouped(bytes);
-    cutting::PieceGroups groups;
-    cutting::ScheduleReader reader([&](cutting::ScheduleRow&& row) { groups.add(cutting::piece_of(row)); });
+// Each row of the schedule that reads, handed over as it is read (a text
+// file, or a workbook's first sheet); the bad rows and the heading in the
+// result. `unread` says why a workbook could not be read at all.
+cutting::ReadSchedule each_row(const std::string& bytes, const cutting::RowHandler& each, std::string& unread) {
+    if (!xlsx_read::looks_like_zip(bytes)) return cutting::read_schedule_rows(bytes, each);
+    cutting::ScheduleReader reader(each);
     xlsx_read::Workbook book(bytes);
-    cutting::Schedule s;
     if (!book.ok()) {
         unread = book.why();
-        return s;
+        return {};
     }
     std::vector<std::string> texts;
     const xlsx_read::SheetRead sheet = book.read(0, [&](long long row, std::span<const xlsx_read::Cell> cells) {
@@ -134,14 +139,51 @@ cutting::Schedule grouped_schedule(const std::string& bytes, std::string& unread
     });
     if (!sheet.ok) {
         unread = sheet.why;
-        return s;
+        return {};
     }
-    cutting::ReadSchedule r = reader.finish();
+    return reader.finish();
+}
+
+// The schedule with its equal pieces grouped as they are read.
+cutting::Schedule grouped_schedule(const std::string& bytes, std::string& unread) {
+    if (!xlsx_read::looks_like_zip(bytes)) return cutting::read_schedule_grouped(bytes);
+    cutting::PieceGroups groups;
+    cutting::ReadSchedule r = each_row(bytes, [&](cutting::ScheduleRow&& row) { groups.add(cutting::piece_of(row)); }, unread);
+    cutting::Schedule s;
+    if (!unread.empty()) return s;
     s.pieces = groups.take();
     s.bad = std::move(r.bad);
     s.bad_count = r.bad_count;
     s.heading = r.heading;
     return s;
+}
+
+// What a schedule's pieces add up to, to tell a file read again from the
+// one planned: bars, their lengths and diameters (sums modulo 2^64, exact;
+// equal pieces grouped add up alike).
+struct Tally {
+    std::uint64_t bars = 0, length = 0, diameters = 0;
+    bool bad = false;
+    void add(const cutting::Piece& p) {
+        const auto n = static_cast<std::uint64_t>(p.count);
+        bars += n;
+        length += n * static_cast<std::uint64_t>(p.length);
+        diameters += n * static_cast<std::uint64_t>(p.diameter_mm);
+    }
+    bool operator==(const Tally&) const = default;
+};
+
+Tally tally_of(const std::vector<cutting::Piece>& pieces) {
+    Tally t;
+    for (const cutting::Piece& p : pieces) t.add(p);
+    return t;
+}
+
+// Memory freed is handed back to the system where the C library keeps it.
+void give_back_memory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // Each diameter is planned apart from the others (its own stock on hand,
@@ -174,11 +216,13 @@ cutting::Result plan_diameters_at_once(const std::vector<cutting::Piece>& pieces
             }
         }
     };
-    // Each diameter's search holds tables that grow with its lengths: a few
-    // threads, fewer where a diameter has many lengths, so that a large
-    // schedule stays in little memory (about 12 000 lengths searched at once).
+    // Each diameter's search holds tables that grow with the lengths it
+    // relaxes at once: a few threads, fewer where a diameter has many
+    // lengths, so that a large schedule stays in little memory (about
+    // 12 000 lengths searched at once). Past 3 000 lengths the engine
+    // relaxes only its emptiest bars' pieces, up to 3 000 lengths of them.
     std::size_t most_lengths = 1;
-    for (const auto* list : lists) most_lengths = std::max(most_lengths, list->size());
+    for (const auto* list : lists) most_lengths = std::max(most_lengths, std::min<std::size_t>(list->size(), 3000));
     const std::size_t cores =
         std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, std::max<std::size_t>(1, 12000 / most_lengths)});
     std::vector<std::thread> threads;
@@ -295,13 +339,15 @@ Outcome run(const std::vector<std::string>& args) {
     const std::string source = input == "-" ? std::string("المدخل القياسي (standard input)") : input;
     if (!read) return fail(source + ": " + why(read.error) + ". لم يستورد شيء.");
     std::string unread;
-    // Only a workbook lists the pieces row by row; the rest of the plan
-    // needs them by diameter and length.
-    const bool rows_listed = workbooks::names_workbook(output);
-    cutting::Schedule schedule =
-        rows_listed ? xlsx_read::read_schedule_file(read.bytes, unread) : grouped_schedule(read.bytes, unread);
-    // The file's bytes are read: their memory goes to the plan.
-    std::string().swap(read.bytes);
+    // The plan needs the pieces by diameter and length only.
+    cutting::Schedule schedule = grouped_schedule(read.bytes, unread);
+    // A workbook lists the rows one by one on its pieces sheet, read again
+    // as the sheet is written: from the file, or from the bytes kept when
+    // they came from the standard input. Otherwise the bytes' memory goes
+    // to the plan.
+    const bool to_workbook = workbooks::names_workbook(output);
+    const Tally read_first = tally_of(schedule.pieces);
+    if (!to_workbook || input != "-") std::string().swap(read.bytes);
     if (!unread.empty()) return fail(source + ": " + unread + " (not a readable workbook). لم يستورد شيء.");
     if (!schedule.bad.empty() || schedule.bad_count > 0) {
         // The reader lists the first bad rows and counts the rest.
@@ -315,13 +361,40 @@ Outcome run(const std::vector<std::string>& args) {
     if (!result.error.empty()) return fail(result.error);
 
     Outcome o;
-    if (workbooks::names_workbook(output)) {
-        const xlsx::Written w = xlsx::write(output, workbooks::cutting_list(result.plan, schedule.pieces, settings));
-        if (!w.ok) return fail(output + ": لم يحفظ الجدول (not saved): " + (w.saved ? w.why : why(w.saved.error)));
+    // The search's threads leave their freed memory with the C library,
+    // which the writing below would add to.
+    give_back_memory();
+    if (to_workbook) {
+        std::vector<cutting::Piece>().swap(schedule.pieces);
+        if (input != "-") {
+            read = read_input(input);
+            if (!read) return fail(source + ": " + why(read.error) + ". لم يكتب شيء.");
+        }
+        // The rows read again must be the ones planned, else nothing is written.
+        Tally read_again;
+        const auto each_piece = [&](const std::function<void(const cutting::Piece&)>& put) {
+            cutting::ReadSchedule r = each_row(read.bytes, [&](cutting::ScheduleRow&& row) {
+                const cutting::Piece piece = cutting::piece_of(row);
+                read_again.add(piece);
+                put(piece);
+            }, unread);
+            if (r.bad_count > 0) read_again.bad = true;
+        };
+        std::string not_written;
+        const std::string bytes = xlsx::workbook_bytes(workbooks::cutting_list_streamed(result.plan, each_piece, settings), &not_written);
+        std::string().swap(read.bytes);
+        if (bytes.empty()) return fail(output + ": لم يحفظ الجدول (not saved): " + not_written);
+        if (!unread.empty() || !(read_again == read_first))
+            return fail(source + ": تغير الملف أثناء الحساب (the file changed while it was planned). لم يكتب شيء.");
+        const fileio::Saved saved = fileio::save_replacing(output, bytes);
+        if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     } else if (!output.empty()) {
         // The plan file needs the plan only: the pieces make room for its rows.
         std::vector<cutting::Piece>().swap(schedule.pieces);
-        const fileio::Saved saved = fileio::save_replacing(output, csv::document(plan_table::rows(result.plan, settings)));
+        // The file's text made line by line: the rows are never all held.
+        std::string text(csv::byte_order_mark);
+        plan_table::each_row(result.plan, settings, [&](const csv::Row& row) { text += csv::line(row); });
+        const fileio::Saved saved = fileio::save_replacing(output, text);
         if (!saved) return fail(output + ": لم يحفظ الجدول (not saved): " + why(saved.error));
     }
     for (const auto& d : result.plan.diameters) {

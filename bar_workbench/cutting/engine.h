@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -98,7 +99,9 @@ Priced pareto_price(const Problem& p, const std::vector<int>& rows, const std::v
 
 // ---- relaxation.cpp: the continuous relaxation by column generation ----
 struct Relaxation {
-    std::vector<std::pair<Column, double>> x;  // patterns of the basis and their bars, most first
+    // Patterns of the basis and their bars, most first (at the root of
+    // many lengths, where fewer: the bars of the lengths taken in spans).
+    std::vector<std::pair<Column, double>> x;
     double bound = 0;   // no plan needs fewer bars (continuous)
     bool optimal = false;
     bool settled = false;  // the rounded-up bound is final
@@ -112,6 +115,10 @@ struct Pool {
 // the relaxation (a plan rounded from them already meets the bound).
 using Probe = std::function<bool(const std::vector<std::pair<Column, double>>&, long long)>;
 Relaxation relax(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe = {});
+// Above this many lengths the relaxation keeps its basis sparse and starts
+// from first-fit decreasing's patterns (a setting, so that the tests can
+// drive small cases that way too).
+inline std::size_t sparse_basis_rows = 1000;
 long long ceil_bound(double lb);
 // The length bound and Martello and Toth's L2.
 long long length_bound(const Problem& p, const Stop& stop);
@@ -131,8 +138,10 @@ struct Solved {
 };
 // `search` false: first-fit decreasing and the length bound only.
 Solved solve(const Problem& p, bool search, const Stop& stop, const std::function<void(double)>& progress);
-// The emptiest bars' pieces planned again on their own, where that saves bars.
-Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop);
+// The emptiest bars' pieces planned again on their own, where that saves
+// bars, in rounds of up to `most_bars` bars.
+Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop,
+                       long long most_bars = std::numeric_limits<long long>::max());
 // The same bars with less scrap (offcuts shorter than `keep`), where
 // cutting the scrap bars again gathers their offcuts.
 Packing less_scrap(const Problem& p, const Packing& packing, mm keep, const Stop& stop);

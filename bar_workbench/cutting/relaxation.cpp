@@ -1,9 +1,12 @@
 // The continuous relaxation over cutting patterns by column generation
-// (a revised simplex with a dense basis inverse), and the simpler bounds.
+// (a revised simplex with a dense basis inverse, or for many lengths a
+// sparse factored basis), and the simpler bounds.
+#include "basis.h"
 #include "engine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace cutting::engine {
@@ -19,12 +22,16 @@ namespace {
 
 class Simplex {
 public:
-    Simplex(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe)
-        : p_(p), d_(d), pool_(pool.columns), known_(pool.known), stop_(stop), probe_(std::move(probe)) {
+    // `upper`: bars known to be enough for the relaxation (below zero: none).
+    Simplex(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe,
+            double upper = -1)
+        : p_(p), d_(d), pool_(pool.columns), known_(pool.known), stop_(stop), probe_(std::move(probe)), upper_(upper) {
         row_of_.assign(static_cast<std::size_t>(p.size()), -1);
         for (int i = 0; i < p.size(); ++i)
             if (d[i] > 0) { row_of_[static_cast<std::size_t>(i)] = static_cast<int>(rows_.size()); rows_.push_back(i); }
         m_ = rows_.size();
+        sparse_ = m_ > sparse_basis_rows;
+        for (std::size_t r = 0; r < m_; ++r) lifted_ += rhs(r) - static_cast<double>(d_[rows_[r]]);
         // What the table over the capacity would cost.
         mm g = 0;
         for (int i : rows_) g = std::gcd(g, p.weight(i));
@@ -50,6 +57,17 @@ public:
         Relaxation out;
         if (m_ == 0) { out.optimal = true; return out; }
         start();
+        if (sparse_) {
+            // Many lengths: the pricing starts near the duals of the best
+            // folded bound, which take far fewer pivots to improve on.
+            std::vector<double> yf;
+            const double lb = folded(yf);
+            if (lb > 0) {
+                out.bound = std::max(out.bound, lb);
+                centre_bound_ = lb;
+                centre_ = std::move(yf);
+            }
+        }
         const std::size_t limit = (large_ ? 200 : 60) * m_ + 2000;
         std::vector<double> y(m_), u(m_);
         duals(y);
@@ -136,6 +154,8 @@ public:
             {
                 double z = 0;
                 for (std::size_t r = 0; r < m_; ++r) z += std::max(0.0, xb_[r]);
+                z -= lifted_;
+                if (upper_ >= 0) z = std::min(z, upper_);
                 if ((!probe_ || large_) && ceil_bound(out.bound) >= static_cast<long long>(std::ceil(z - 1e-6))) {
                     out.settled = true;
                     break;
@@ -143,11 +163,17 @@ public:
             }
             // Direction and ratio test.
             // (A pattern has few lengths: B⁻¹a from its entries alone.)
-            for (std::size_t r = 0; r < m_; ++r) {
-                double s = 0;
-                const double* row = &inv_[r * m_];
-                for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
-                u[r] = s;
+            if (sparse_) {
+                std::fill(u.begin(), u.end(), 0.0);
+                for (const auto& [q, t] : enter.entries) u[static_cast<std::size_t>(q)] = static_cast<double>(t);
+                stop_.spend(lu_.ftran(u) / 2);
+            } else {
+                for (std::size_t r = 0; r < m_; ++r) {
+                    double s = 0;
+                    const double* row = &inv_[r * m_];
+                    for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
+                    u[r] = s;
+                }
             }
             std::size_t leave = m_;
             double theta = 0;
@@ -159,16 +185,24 @@ public:
             if (leave == m_) break;  // unbounded: cannot happen with these costs
             for (std::size_t r = 0; r < m_; ++r) xb_[r] -= theta * u[r];
             xb_[leave] = theta;
-            // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
-            const double reduced = 1 - value(enter.entries, y);
-            pivot(leave, u);
-            stop_.spend(static_cast<long long>(m_ * m_ / 16 + m_));
-            basis_[leave] = enter;
-            const double* lr = &inv_[leave * m_];
-            for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];
-            if (++pivots_ % 200 == 0) {
-                reinvert();
+            if (sparse_) {
+                // Factored afresh once the etas outgrow the last factors.
+                lu_.replace(leave, u);
+                basis_[leave] = enter;
+                if (lu_.entries() > factored_ + 8 * m_ || ++pivots_ % 400 == 0) refactor();
                 duals(y);
+            } else {
+                // The duals follow the pivot: y += (1 - y·a) × (new row of B⁻¹).
+                const double reduced = 1 - value(enter.entries, y);
+                pivot(leave, u);
+                stop_.spend(static_cast<long long>(m_ * m_ / 16 + m_));
+                basis_[leave] = enter;
+                const double* lr = &inv_[leave * m_];
+                for (std::size_t q = 0; q < m_; ++q) y[q] += reduced * lr[q];
+                if (++pivots_ % 200 == 0) {
+                    reinvert();
+                    duals(y);
+                }
             }
             if (probe_ && pivots_ % 32 == 0 && out.bound > 0 && probe_(patterns(), ceil_bound(out.bound))) {
                 out.settled = true;
@@ -214,22 +248,69 @@ private:
     }
 
     // The pattern of each length alone, as many as fit.
-    void start() {
+    void start(bool first = true) {
         basis_.assign(m_, Col{});
-        inv_.assign(m_ * m_, 0.0);
+        if (!sparse_) inv_.assign(m_ * m_, 0.0);
         xb_.assign(m_, 0.0);
+        std::vector<double> diag(m_);
         for (std::size_t r = 0; r < m_; ++r) {
             const int i = rows_[r];
             const long long t = std::min<long long>(d_[i], p_.capacity() / p_.weight(i));
             basis_[r].entries = {{static_cast<int>(r), t}};
-            inv_[r * m_ + r] = 1.0 / static_cast<double>(t);
-            xb_[r] = static_cast<double>(d_[i]) / static_cast<double>(t);
+            diag[r] = static_cast<double>(t);
+            if (!sparse_) inv_[r * m_ + r] = 1.0 / static_cast<double>(t);
+            xb_[r] = rhs(r) / static_cast<double>(t);
+            if (!first) continue;
             Column c{{i, t}};
             if (known_.insert(c).second) pool_.push_back(c);
             local_.push_back(basis_[r].entries);
         }
+        if (!sparse_) return;
+        lu_.reset(diag);
+        spare_.resize(m_);
+        for (std::size_t r = 0; r < m_; ++r) spare_[r] = basis_[r].entries[0].second;
+        if (first) crash();
+    }
+    // Many lengths: the start from first-fit decreasing's patterns (its bars
+    // cut every piece, so they are a basis' bars), which saves the pivots
+    // that would find such patterns one by one; kept where none of the
+    // bars they leave is below zero.
+    void crash() {
+        std::vector<SparseBasis::Entries> cols;
+        for (const auto& [c, k] : ffd(p_, d_)) {
+            if (cols.size() == m_) break;
+            auto e = project(c);
+            if (e.empty()) continue;
+            if (known_.insert(c).second) pool_.push_back(c);
+            local_.push_back(e);
+            cols.push_back(std::move(e));
+        }
+        stop_.spend(static_cast<long long>(m_) * 16);
+        long long work = 0;
+        std::vector<SparseBasis::Entries> basis = cols;
+        lu_.factor(basis, spare_, work);  // those left out: their rows' own instead
+        stop_.spend(work / 2);
+        std::vector<double> x(m_);
+        for (std::size_t r = 0; r < m_; ++r) x[r] = rhs(r);
+        stop_.spend(lu_.ftran(x) / 2);
+        bool feasible = true;
+        for (double v : x) feasible = feasible && v > -1e-5;
+        if (!feasible) {
+            start(false);
+            return;
+        }
+        for (std::size_t r = 0; r < m_; ++r) {
+            basis_[r].entries = std::move(basis[r]);
+            xb_[r] = std::max(0.0, x[r]);
+        }
+        factored_ = lu_.entries();
     }
     void duals(std::vector<double>& y) const {
+        if (sparse_) {  // every pattern costs one bar
+            std::fill(y.begin(), y.end(), 1.0);
+            stop_.spend(lu_.btran(y) / 2);
+            return;
+        }
         std::fill(y.begin(), y.end(), 0.0);
         for (std::size_t r = 0; r < m_; ++r) {  // every pattern costs one bar
             const double* row = &inv_[r * m_];
@@ -287,12 +368,86 @@ private:
         }
     }
 
+    // The sparse factors afresh from the basis, and the bars from them; a
+    // pattern that rounding shows dependent on the others gives its place
+    // to a row's own.
+    void refactor() {
+        std::vector<SparseBasis::Entries> cols(m_);
+        for (std::size_t r = 0; r < m_; ++r) cols[r] = basis_[r].entries;
+        long long work = 0;
+        lu_.factor(cols, spare_, work);  // a column left out: its row's own instead
+        stop_.spend(work / 2);
+        for (std::size_t r = 0; r < m_; ++r) basis_[r].entries = std::move(cols[r]);
+        factored_ = lu_.entries();
+        std::vector<double> x(m_);
+        for (std::size_t r = 0; r < m_; ++r) x[r] = rhs(r);
+        stop_.spend(lu_.ftran(x) / 2);
+        for (std::size_t r = 0; r < m_; ++r) xb_[r] = std::max(0.0, x[r]);
+    }
+
+    // Values of the lengths that no pattern can sum past a bar, whatever
+    // the pieces beside them (dual feasible functions): each gives a bound
+    // and duals without any pricing. Martello and Toth's U(e) (a piece
+    // that leaves less than e is worth the bar, one under e nothing) then
+    // Fekete and Schepers' u(k) (rounded down to a k-th unless (k + 1)
+    // times it is whole), and their phi(e); the best one's bound and
+    // values. In integers, so no rounding lifts a value.
+    double folded(std::vector<double>& best) {
+        const mm cap = p_.capacity();
+        std::vector<mm> eps{0};
+        {
+            std::vector<mm> half;
+            for (int i : rows_)
+                if (2 * p_.weight(i) <= cap) half.push_back(p_.weight(i));
+            const std::size_t step = std::max<std::size_t>(1, half.size() / 48);
+            for (std::size_t k = 0; k < half.size(); k += step) eps.push_back(half[k]);
+        }
+        double top = 0;
+        std::vector<double> y(m_);
+        auto consider = [&] {
+            double b = 0;
+            for (std::size_t r = 0; r < m_; ++r) b += y[r] * static_cast<double>(d_[rows_[r]]);
+            if (b > top + 1e-9) { top = b; best = y; }
+        };
+        for (const mm e : eps) {
+            for (long long k = 0; k <= 10; ++k) {
+                for (std::size_t r = 0; r < m_; ++r) {
+                    const mm w = p_.weight(rows_[r]);
+                    const wide v = w > cap - e ? cap : w >= e ? w : 0;
+                    if (k == 0 || (k + 1) * v % cap == 0) y[r] = static_cast<double>(v) / static_cast<double>(cap);
+                    else y[r] = static_cast<double>((k + 1) * v / cap) / static_cast<double>(k);
+                }
+                consider();
+            }
+            if (e == 0) continue;
+            const mm slices = cap / e;
+            for (std::size_t r = 0; r < m_; ++r) {
+                const mm w = p_.weight(rows_[r]);
+                y[r] = 2 * w > cap ? 1 - static_cast<double>((cap - w) / e) / static_cast<double>(slices)
+                       : w >= e    ? 1 / static_cast<double>(slices)
+                                   : 0;
+            }
+            consider();
+        }
+        stop_.spend(static_cast<long long>(eps.size() * 13 * m_) / 2);
+        return top;
+    }
+
+    // The pieces asked of row r; with many lengths lifted by a little
+    // (different for each row) against the degenerate pivots of demands
+    // met exactly.
+    double rhs(std::size_t r) const {
+        const double d = static_cast<double>(d_[rows_[r]]);
+        return sparse_ ? d + 1e-6 * static_cast<double>(1 + r * 7919 % 997) / 997 : d;
+    }
+
     const Problem& p_;
     const std::vector<long long>& d_;
     std::vector<Column>& pool_;
     std::set<Column>& known_;
     const Stop& stop_;
     Probe probe_;
+    double upper_ = -1;
     std::vector<int> rows_;
     std::vector<int> row_of_;  // by item; -1: no row
     std::size_t m_ = 0;
@@ -305,14 +460,119 @@ private:
     std::size_t pivots_ = 0;
     long long table_limit_ = 0;
     bool large_ = false;
+    bool sparse_ = false;
+    SparseBasis lu_;
+    std::vector<long long> spare_;  // each row's own pattern
+    std::size_t factored_ = 0;  // the factors' entries when last made
+    double lifted_ = 0;  // the demands' lift, in all
 };
 
+
+// The lengths of each span of `grid` millimetres as one, as long as its
+// longest: every pattern of these is one of the pieces (each slot taking
+// any piece of its span), so its bars are bars enough for the pieces.
+// `span` gives each length's span.
+Problem grouped(const Problem& p, const std::vector<long long>& d, mm grid, std::vector<int>& span) {
+    Problem out;
+    out.stock = p.stock;
+    out.kerf = p.kerf;
+    span.assign(p.length.size(), -1);
+    mm key = -1;
+    for (int i = 0; i < p.size(); ++i) {
+        if (d[static_cast<std::size_t>(i)] <= 0) continue;
+        const mm l = p.length[static_cast<std::size_t>(i)];
+        if (l / grid != key) {  // longest first: the span's first is its longest
+            key = l / grid;
+            out.length.push_back(l);
+            out.demand.push_back(0);
+        }
+        out.demand.back() += d[static_cast<std::size_t>(i)];
+        span[static_cast<std::size_t>(i)] = out.size() - 1;
+    }
+    return out;
+}
+
+// The lengthened relaxation's bars as bars of the pieces: each bar of a
+// pattern takes, for each span in it, the longest pieces of the span still
+// left; a part bar last. Pieces run short: the bar has fewer.
+std::vector<std::pair<Column, double>> spread(const std::vector<long long>& d, const std::vector<int>& span, int spans,
+                                              const std::vector<std::pair<Column, double>>& x) {
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(spans));
+    for (std::size_t i = 0; i < span.size(); ++i)
+        if (span[i] >= 0) members[static_cast<std::size_t>(span[i])].push_back(static_cast<int>(i));
+    std::vector<std::size_t> at(static_cast<std::size_t>(spans), 0);
+    std::vector<long long> left = d;
+    auto take = [&](int g) {
+        auto& list = members[static_cast<std::size_t>(g)];
+        std::size_t& k = at[static_cast<std::size_t>(g)];
+        while (k < list.size() && left[static_cast<std::size_t>(list[k])] == 0) ++k;
+        if (k == list.size()) return -1;
+        --left[static_cast<std::size_t>(list[k])];
+        return list[k];
+    };
+    std::map<Column, double> bars;
+    for (const auto& [c, v] : x) {
+        const auto whole = static_cast<long long>(std::floor(v + 1e-9));
+        for (long long b = 0; b <= whole; ++b) {
+            const double amount = b < whole ? 1.0 : v - static_cast<double>(whole);
+            if (amount <= 1e-9) break;
+            std::map<int, long long> bar;
+            for (const auto& [g, t] : c)
+                for (long long k = 0; k < t; ++k)
+                    if (const int i = take(g); i >= 0) ++bar[i];
+            if (!bar.empty()) bars[Column(bar.begin(), bar.end())] += amount;
+        }
+    }
+    return {bars.begin(), bars.end()};
+}
 
 }  // namespace
 
 Relaxation relax(const Problem& p, const std::vector<long long>& d, Pool& pool, const Stop& stop, Probe probe) {
-    Simplex lp(p, d, pool, stop, std::move(probe));
+    // Many lengths at the root (the patterns the plan is rounded from):
+    // first the relaxation of the lengths taken in a hundred spans, each as
+    // long as its longest. It settles far sooner than the one of every
+    // length (which stalls on its many demands of one or two), and its
+    // bars, as pieces, are bars enough: where they are fewer than the
+    // relaxation of every length's, they are its patterns.
+    double upper = -1;
+    std::vector<std::pair<Column, double>> spread_x;
+    std::size_t rows = 0;
+    mm lo = 0, hi = 0;
+    for (int i = 0; i < p.size(); ++i)
+        if (d[static_cast<std::size_t>(i)] > 0) {
+            if (rows++ == 0) hi = p.length[static_cast<std::size_t>(i)];
+            lo = p.length[static_cast<std::size_t>(i)];
+        }
+    if (probe && rows > sparse_basis_rows) {
+        std::vector<int> span;
+        const Problem g = grouped(p, d, std::max<mm>(1, (hi - lo) / 100), span);
+        Pool gp;
+        const Stop part = stop.part(stop.left() / 4);
+        Simplex lp(g, g.demand, gp, part, {});
+        const Relaxation r = lp.solve();
+        stop.take(part);
+        if (r.settled || r.optimal) {
+            upper = 0;
+            for (const auto& [c, x] : r.x) upper += x;
+            spread_x = spread(d, span, g.size(), r.x);
+            // The plan rounded from those bars may already meet the bound.
+            if (probe(spread_x, 0)) {
+                Relaxation out;
+                out.x = std::move(spread_x);
+                out.settled = true;
+                std::stable_sort(out.x.begin(), out.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+                return out;
+            }
+        }
+    }
+    Simplex lp(p, d, pool, stop, std::move(probe), upper);
     Relaxation r = lp.solve();
+    if (!spread_x.empty()) {
+        double z = 0;
+        for (const auto& [c, x] : r.x) z += x;
+        if (upper < z) r.x = std::move(spread_x);
+    }
     std::stable_sort(r.x.begin(), r.x.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return r;
 }
@@ -350,3 +610,4 @@ long long length_bound(const Problem& p, const Stop& stop) {
 // the exact fits FFD misses.
 
 }  // namespace cutting::engine
+

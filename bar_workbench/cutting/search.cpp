@@ -286,6 +286,8 @@ private:
 namespace {
 
 constexpr int many_lengths = 3000;
+// The most bars of one round of the emptiest bars, past many_lengths.
+constexpr long long emptiest_bars = 8192;
 
 mm used_of(const Problem& p, const Column& c) {
     mm w = 0;
@@ -298,8 +300,8 @@ mm used_of(const Problem& p, const Column& c) {
 // The pieces of the emptiest bars planned again as a problem of their own
 // (a few hundred pieces: its relaxation is quick where the whole one is
 // not), more bars each time, while the work lasts.
-Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop) {
-    for (long long take = 8; bars_of(packing) > bound && !stop.now(); take *= 2) {
+Packing again_emptiest(const Problem& p, Packing packing, long long bound, const Stop& stop, long long most_bars) {
+    for (long long take = 8; bars_of(packing) > bound && !stop.now() && take <= most_bars; take *= 2) {
         std::vector<std::pair<mm, Column>> by_use;
         for (const auto& [c, k] : packing) by_use.push_back({used_of(p, c), c});
         std::sort(by_use.begin(), by_use.end());
@@ -390,10 +392,12 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
             if (best <= out.bound) return out;
         }
     }
-    // Over 3 000 lengths of one diameter the dense basis inverse would take
-    // more memory than the plan is worth: the emptiest bars again only.
+    // Over 3 000 lengths of one diameter the relaxation's pivots would take
+    // more work than its bound is worth: the emptiest bars again only, in
+    // rounds of at most emptiest_bars bars (on a million-row schedule the
+    // larger rounds took half the work and much memory, and saved no bar).
     if (p.size() > many_lengths) {
-        out.packing = again_emptiest(p, out.packing, out.bound, stop);
+        out.packing = again_emptiest(p, out.packing, out.bound, stop, emptiest_bars);
         out.cancelled = stop.cancelled();
         return out;
     }

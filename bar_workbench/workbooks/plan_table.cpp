@@ -4,6 +4,7 @@
 #include "steel_summary.h"
 
 #include <cmath>
+#include <functional>
 
 namespace plan_table {
 
@@ -129,14 +130,17 @@ std::vector<csv::Row> totals(const cutting::Plan& plan) {
     return rows;
 }
 
+csv::Row patterns_heading() { return {"القطر ( مم )", "السيخ ( م )", "عدد الأسياخ", "القص ( م )", "الباقى ( م )"}; }
+
+csv::Row pattern_row(const cutting::DiameterPlan& d, const cutting::Pattern& p, bool whole_pieces) {
+    return {std::to_string(d.diameter_mm), p.from_remnant ? "باقٍ " + metres(p.stock_length) : metres(p.stock_length),
+            std::to_string(p.bars), whole_pieces ? whole_pieces_text(p) : cutting::describe(p), metres(p.offcut)};
+}
+
 std::vector<csv::Row> patterns(const cutting::Plan& plan, bool whole_pieces) {
-    std::vector<csv::Row> rows{{"القطر ( مم )", "السيخ ( م )", "عدد الأسياخ", "القص ( م )", "الباقى ( م )"}};
+    std::vector<csv::Row> rows{patterns_heading()};
     for (const cutting::DiameterPlan& d : plan.diameters)
-        for (const cutting::Pattern& p : d.patterns)
-            rows.push_back({std::to_string(d.diameter_mm),
-                            p.from_remnant ? "باقٍ " + metres(p.stock_length) : metres(p.stock_length),
-                            std::to_string(p.bars), whole_pieces ? whole_pieces_text(p) : cutting::describe(p),
-                            metres(p.offcut)});
+        for (const cutting::Pattern& p : d.patterns) rows.push_back(pattern_row(d, p, whole_pieces));
     return rows;
 }
 
@@ -182,22 +186,32 @@ std::vector<std::string> order_lines(const cutting::Plan& plan) {
     return lines;
 }
 
+void each_row(const cutting::Plan& plan, const cutting::Settings& settings, const std::function<void(const csv::Row&)>& put) {
+    const auto all = [&](const std::vector<csv::Row>& rows) {
+        for (const csv::Row& r : rows) put(r);
+    };
+    all(totals(plan));
+    put({});
+    put(patterns_heading());
+    for (const cutting::DiameterPlan& d : plan.diameters)
+        for (const cutting::Pattern& p : d.patterns) put(pattern_row(d, p, false));
+    if (const std::vector<csv::Row> s = splits(plan, cutting::split_length(settings)); s.size() > 1) {
+        put({});
+        all(s);
+    }
+    put({});
+    all(order(plan));
+    if (const std::vector<csv::Row> r = remnants_used(plan); r.size() > 1) {
+        put({});
+        all(r);
+    }
+    put({});
+    for (std::string& line : order_lines(plan)) put({std::move(line)});
+}
+
 std::vector<csv::Row> rows(const cutting::Plan& plan, const cutting::Settings& settings) {
-    std::vector<csv::Row> out = totals(plan);
-    out.push_back({});
-    append(out, patterns(plan, false));
-    if (std::vector<csv::Row> s = splits(plan, cutting::split_length(settings)); s.size() > 1) {
-        out.push_back({});
-        append(out, std::move(s));
-    }
-    out.push_back({});
-    append(out, order(plan));
-    if (std::vector<csv::Row> r = remnants_used(plan); r.size() > 1) {
-        out.push_back({});
-        append(out, std::move(r));
-    }
-    out.push_back({});
-    for (std::string& line : order_lines(plan)) out.push_back({std::move(line)});
+    std::vector<csv::Row> out;
+    each_row(plan, settings, [&](const csv::Row& r) { out.push_back(r); });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "csv.h"
 #include "cutting.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ inline constexpr int kept_lengths_column = 15;
 // a remnant), bars, the cuts, what is left. With `whole_pieces`, each
 // "2 × 5.25" holds together when a line wraps.
 std::vector<csv::Row> patterns(const cutting::Plan& plan, bool whole_pieces);
+// The same a row at a time: the heading, and the row of pattern `p` of `d`.
+csv::Row patterns_heading();
+csv::Row pattern_row(const cutting::DiameterPlan& d, const cutting::Pattern& p, bool whole_pieces);
 
 // The pieces longer than their stock bar, split with laps.
 std::vector<csv::Row> splits(const cutting::Plan& plan, cutting::mm stock);
@@ -47,5 +51,8 @@ std::string kept_text(const cutting::DiameterPlan& d);
 // The whole plan, its tables one after another with a blank row between,
 // the order lines last: the plan CSV.
 std::vector<csv::Row> rows(const cutting::Plan& plan, const cutting::Settings& settings);
+// The same rows handed over one at a time, never all held (a plan of a
+// million-row schedule has a pattern row for nearly every few bars).
+void each_row(const cutting::Plan& plan, const cutting::Settings& settings, const std::function<void(const csv::Row&)>& put);
 
 }  // namespace plan_table

@@ -87,16 +87,28 @@ xlsx::Workbook steel_summary(const slabcalc::SteelSummary& sum) {
     return {{std::move(s)}};
 }
 
-xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting::Piece>& pieces,
-                            const cutting::Settings& settings) {
-    const std::string title = "قائمة القص وطلب الحديد";
+namespace {
+
+xlsx::Row piece_cells(const cutting::Piece& piece) {
+    return {Cell::of_text(piece.source), Cell::of_number(piece.diameter_mm),
+            Cell::of_number(metres(piece.length), metre_decimals(piece.length)),
+            Cell::of_number(static_cast<double>(piece.count))};
+}
+
+// A pattern's row, numbers as numbers; the cuts stay a text.
+xlsx::Row pattern_cells(const csv::Row& texts) {
+    xlsx::Row row;
+    for (std::size_t c = 0; c < texts.size(); ++c) row.push_back(c == 3 ? Cell::of_text(texts[c]) : typed_cell(texts[c]));
+    return row;
+}
+
+const std::string cutting_title = "قائمة القص وطلب الحديد";
+
+// The workbook around its pieces and patterns sheets (their rows given, or
+// to come as it is written): the totals, the order and the remnants used.
+xlsx::Workbook cutting_list_with(const cutting::Plan& plan, xlsx::Sheet q, xlsx::Sheet p) {
+    const std::string& title = cutting_title;
     xlsx::Workbook book;
-    // The heading of the cutting list's own pieces table, which its import reads.
-    xlsx::Sheet q = sheet("القطع", title, {"المصدر", "القطر ( مم )", "الطول ( م )", "العدد"});
-    for (const cutting::Piece& piece : pieces)
-        q.rows.push_back({Cell::of_text(piece.source), Cell::of_number(piece.diameter_mm),
-                          Cell::of_number(metres(piece.length), metre_decimals(piece.length)),
-                          Cell::of_number(static_cast<double>(piece.count))});
     book.sheets.push_back(std::move(q));
     book.shown = Totals;
 
@@ -137,15 +149,6 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
                       Cell::of_formula(t.sum_above(9), static_cast<double>(kept))});
     book.sheets.push_back(std::move(t));
 
-    // The patterns as the plan's table gives them, numbers as numbers.
-    const std::vector<csv::Row> pattern_texts = plan_table::patterns(plan, false);
-    xlsx::Sheet p = sheet("طرق القص", title, pattern_texts.front());
-    for (std::size_t r = 1; r < pattern_texts.size(); ++r) {
-        xlsx::Row row;
-        for (std::size_t c = 0; c < pattern_texts[r].size(); ++c)
-            row.push_back(c == 3 ? Cell::of_text(pattern_texts[r][c]) : typed_cell(pattern_texts[r][c]));
-        p.rows.push_back(std::move(row));
-    }
     book.sheets.push_back(std::move(p));
 
     // One order line per diameter and stock length.
@@ -179,6 +182,33 @@ xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting
         book.sheets.push_back(std::move(r));
     }
     return book;
+}
+
+// The heading of the cutting list's own pieces table, which its import reads.
+xlsx::Sheet pieces_sheet() { return sheet("القطع", cutting_title, {"المصدر", "القطر ( مم )", "الطول ( م )", "العدد"}); }
+xlsx::Sheet patterns_sheet() { return sheet("طرق القص", cutting_title, plan_table::patterns_heading()); }
+
+}  // namespace
+
+xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting::Piece>& pieces,
+                            const cutting::Settings& settings) {
+    xlsx::Sheet q = pieces_sheet(), p = patterns_sheet();
+    for (const cutting::Piece& piece : pieces) q.rows.push_back(piece_cells(piece));
+    for (const cutting::DiameterPlan& d : plan.diameters)
+        for (const cutting::Pattern& pattern : d.patterns) p.rows.push_back(pattern_cells(plan_table::pattern_row(d, pattern, false)));
+    return cutting_list_with(plan, std::move(q), std::move(p));
+}
+
+xlsx::Workbook cutting_list_streamed(const cutting::Plan& plan, PieceSource each_piece, const cutting::Settings& settings) {
+    xlsx::Sheet q = pieces_sheet(), p = patterns_sheet();
+    q.more_rows = [each_piece = std::move(each_piece)](const xlsx::RowSink& put) {
+        each_piece([&](const cutting::Piece& piece) { put(piece_cells(piece)); });
+    };
+    p.more_rows = [&plan](const xlsx::RowSink& put) {
+        for (const cutting::DiameterPlan& d : plan.diameters)
+            for (const cutting::Pattern& pattern : d.patterns) put(pattern_cells(plan_table::pattern_row(d, pattern, false)));
+    };
+    return cutting_list_with(plan, std::move(q), std::move(p));
 }
 
 namespace {

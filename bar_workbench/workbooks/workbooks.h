@@ -10,6 +10,7 @@
 #include "takeoff.h"
 #include "xlsx.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ xlsx::Workbook steel_summary(const slabcalc::SteelSummary& s);
 // is the same pieces; the totals are in view when it opens.
 xlsx::Workbook cutting_list(const cutting::Plan& plan, const std::vector<cutting::Piece>& pieces,
                             const cutting::Settings& settings);
+
+// The same, the pieces handed over by `each_piece` (it calls its argument
+// with each piece, in the schedule's order) and the patterns taken from
+// `plan`, a row at a time as the workbook is written: a schedule of a
+// million rows is never held whole. `plan` outlives the workbook.
+using PieceSource = std::function<void(const std::function<void(const cutting::Piece&)>&)>;
+xlsx::Workbook cutting_list_streamed(const cutting::Plan& plan, PieceSource each_piece, const cutting::Settings& settings);
 
 // Whether a file name asks for a workbook: it ends in ".xlsx", any case.
 bool names_workbook(const std::string& path);

@@ -63,6 +63,28 @@ TEST(Xlsx, EmptyBookIsRefused) {
     EXPECT_FALSE(why.empty());
 }
 
+// Rows handed over one at a time go on to the last row a sheet has; one
+// past it refuses the workbook with a word of why, not a library's code.
+TEST(Xlsx, RowsPastTheSheetsLastAreRefused) {
+    // 1 048 576 rows a sheet: the title, a blank row and the heading, then the rows.
+    for (const long long rows : {1048576LL - 3, 1048576LL - 2}) {
+        xlsx::Workbook book{{{.name = "القطع", .titles = {"t"}, .heading = {"h"}, .rows = {{xlsx::Cell::of_number(1)}}}}};
+        book.sheets[0].more_rows = [rows](const xlsx::RowSink& put) {
+            for (long long r = 2; r < rows; ++r) put({});
+            put({xlsx::Cell::of_text("الأخير")});
+        };
+        std::string why;
+        const std::string bytes = xlsx::workbook_bytes(book, &why);
+        if (rows == 1048576LL - 3) {
+            EXPECT_FALSE(bytes.empty()) << why;
+        } else {
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_NE(why.find("Excel"), std::string::npos) << why;
+            EXPECT_NE(why.find("1048576"), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(Xlsx, SheetNamesExcelRefusesAreMended) {
     xlsx::Workbook book{{{.name = "قائمة/القص[1]:*?", .titles = {}, .heading = {"h"}, .rows = {}},
                          {.name = std::string(40, 'x'), .titles = {}, .heading = {"h"}, .rows = {}}}};

@@ -245,13 +245,13 @@ endif()
 file(WRITE "${WORK}/four.csv" "16,4.0,3\n")
 file(WRITE "${WORK}/long.csv" "16,20,1\n")
 file(WRITE "${WORK}/bad-remnants.csv" "16,4.0,3\n16,x,1\n")
-foreach(spec
+foreach(case_line
     "good.csv;--stock;6,9,12|12 m = "
     "good.csv;--stock;12:200:950,9::900|Ø16 × 12 m = "
     "good.csv;--stock=12:2,9|2 Ø16 × 12 m = "
     "four.csv;--stock;9:1,12;--remnants;four.csv|3 Ø16 × 4 m: "
     "good.csv;--stock;6,9,12;--summary|16\t18\t18\t")
-  string(REPLACE "|" ";" parts "${spec}")
+  string(REPLACE "|" ";" parts "${case_line}")
   list(POP_BACK parts want)
   set(case "${parts}")
   run(${parts})
@@ -290,7 +290,7 @@ else()
 endif()
 
 # Refused in Arabic, the option or the lap named, status 2 and no plan file.
-foreach(spec
+foreach(case_line
     "good.csv;--stock;12:abc|--stock"
     "good.csv;--stock;12,12|--stock"
     "good.csv;--stock;12:1:2:3|--stock"
@@ -301,7 +301,7 @@ foreach(spec
     "long.csv;--lap;400|6.40"
     "good.csv;--stock;12:3|Ø12"
     "good.csv;--frobnicate|--frobnicate")
-  string(REPLACE "|" ";" parts "${spec}")
+  string(REPLACE "|" ";" parts "${case_line}")
   list(POP_BACK parts want)
   set(case "${parts}")
   run(${parts} -o refused.csv)
@@ -313,6 +313,24 @@ foreach(spec
     fail("not in Arabic")
   endif()
 endforeach()
+
+# A small schedule whose plan is found by trying every plan (two stock
+# lengths, remnants, a split, a cut loss): the plan file and the output byte
+# for byte as the program has always written them.
+set(case "the plan file as always")
+foreach(f plan_schedule.csv plan_remnants.csv)
+  file(COPY "${CMAKE_CURRENT_LIST_DIR}/${f}" DESTINATION "${WORK}")
+endforeach()
+run(plan_schedule.csv --stock 12,9 --remnants plan_remnants.csv --kerf 3 --offcut 0.5 -o small-plan.csv)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/plan_expected_output.txt" want_out)
+if(NOT status EQUAL 0 OR NOT out STREQUAL want_out)
+  fail("status ${status}, not the output of before")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/small-plan.csv"
+  "${CMAKE_CURRENT_LIST_DIR}/plan_expected.csv" RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  fail("the plan file differs from plan_expected.csv")
+endif()
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} failures")

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <cmath>
 #include <map>
+#include <set>
 
 using namespace cutting;
 using namespace cutting::engine;
@@ -239,5 +241,120 @@ TEST(ExactFill, ManyDistinctLengthsCutWithinABarOfTheBarsTheyCameFrom) {
         ASSERT_TRUE(packing.has_value());
         expect_cuts_all(p, *packing);
         EXPECT_LE(bars_of(*packing), c.bars + 1);
+    }
+}
+
+// The sparse basis on the small schedules above: its bound never exceeds
+// the fewest bars, and where both end at the optimum it is the dense one's.
+TEST(Relaxation, SparseBasisAgreesWithTheDenseOne) {
+    struct Case { mm stock; mm kerf; mm lo; mm hi; int lengths; long long most; };
+    const Case cases[] = {
+        {1000000, 0, 200000, 350000, 13, 1},
+        {12000, 0, 300, 6000, 6, 3},
+        {12000, 4, 2500, 7000, 11, 1},
+        {12000, 0, 2500, 4500, 12, 2},
+    };
+    Rng g{0x6a09e667f3bcc909ull};
+    const std::size_t kept = sparse_basis_rows;
+    for (const Case& c : cases) {
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE("stock " + std::to_string(c.stock) + " round " + std::to_string(round));
+            Problem p = random_lengths(g, c.stock, c.kerf, c.lengths, c.lo, c.hi);
+            for (int i = 0; i < p.size(); ++i) p.demand.push_back(g.in(1, c.most));
+            const long long fewest = fewest_bars(p);
+            const Stop stop(1LL << 40, Clock::now() + std::chrono::hours(1), nullptr);
+            Pool dense_pool, sparse_pool;
+            const Relaxation dense = relax(p, p.demand, dense_pool, stop);
+            sparse_basis_rows = 0;
+            const Relaxation sparse = relax(p, p.demand, sparse_pool, stop);
+            sparse_basis_rows = kept;
+            EXPECT_LE(ceil_bound(sparse.bound), fewest);
+            if (dense.optimal && sparse.optimal) EXPECT_NEAR(sparse.bound, dense.bound, 1e-6);
+            // Its patterns cut the pieces asked, none over a bar.
+            std::vector<double> cut(p.length.size(), 0);
+            for (const auto& [col, x] : sparse.x) {
+                mm w = 0;
+                for (const auto& [i, t] : col) {
+                    w += p.weight(i) * t;
+                    cut[static_cast<std::size_t>(i)] += static_cast<double>(t) * x;
+                }
+                EXPECT_LE(w, p.capacity());
+            }
+            for (int i = 0; i < p.size(); ++i) EXPECT_NEAR(cut[static_cast<std::size_t>(i)], static_cast<double>(p.demand[static_cast<std::size_t>(i)]), 1e-4);
+        }
+    }
+}
+
+// Many distinct lengths where every `per_bar` of them fit a bar and one
+// more never does: the continuous optimum is the pieces over `per_bar`,
+// far above the length bound, and the relaxation's bound rounds up to it.
+TEST(Relaxation, ManyLengthsReachTheKnownContinuousOptimum) {
+    struct Case { mm stock; mm kerf; mm lo; mm hi; int lengths; long long most; long long per_bar; };
+    const Case cases[] = {
+        {12000, 0, 4001, 6000, 1201, 1, 2},        // two a bar, an odd number of pieces
+        {12005, 5, 3997, 5997, 1500, 3, 2},        // the same with a cut loss
+        {100000, 0, 25001, 33333, 1500, 2, 3},     // three a bar
+        {100000, 0, 25001, 33333, 3000, 4, 3},
+    };
+    Rng g{0xbb67ae8584caa73bull};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stock " + std::to_string(c.stock) + " lengths " + std::to_string(c.lengths));
+        Problem p;
+        p.stock = c.stock - c.kerf;
+        p.kerf = c.kerf;
+        std::set<mm> lengths;
+        while (static_cast<int>(lengths.size()) < c.lengths) lengths.insert(g.in(c.lo, c.hi));
+        long long pieces = 0;
+        for (auto it = lengths.rbegin(); it != lengths.rend(); ++it) {
+            p.length.push_back(*it);
+            p.demand.push_back(c.most == 1 ? 1 : g.in(1, c.most));
+            pieces += p.demand.back();
+        }
+        const double want = static_cast<double>(pieces) / static_cast<double>(c.per_bar);
+        Pool pool;
+        const Stop stop(240000000, Clock::now() + std::chrono::hours(1), nullptr);
+        const Relaxation r = relax(p, p.demand, pool, stop);
+        EXPECT_LE(r.bound, want + 1e-6);
+        EXPECT_EQ(ceil_bound(r.bound), static_cast<long long>(std::ceil(want)));
+        EXPECT_LT(length_bound(p, stop), static_cast<long long>(std::ceil(want)));
+    }
+}
+
+// The root of a schedule of many lengths (with a probe, the plan's own
+// call): every pattern shown or kept fits a bar, and their whole bars never
+// cut more pieces than are asked.
+TEST(Relaxation, ManyLengthsAtTheRootGivePatternsOfThePieces) {
+    struct Case { mm stock; mm kerf; mm lo; mm hi; int lengths; long long most; };
+    const Case cases[] = {{12000, 0, 2500, 4500, 1500, 4}, {12000, 3, 300, 6000, 1500, 2}, {12000, 0, 4100, 6000, 1200, 3}};
+    Rng g{0x3c6ef372fe94f82bull};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lengths " + std::to_string(c.lo) + " to " + std::to_string(c.hi));
+        Problem p = random_lengths(g, c.stock, c.kerf, 3 * c.lengths, c.lo, c.hi);
+        p.length.resize(std::min<std::size_t>(p.length.size(), static_cast<std::size_t>(c.lengths)));
+        for (int i = 0; i < p.size(); ++i) p.demand.push_back(g.in(1, c.most));
+        ASSERT_GT(static_cast<std::size_t>(p.size()), sparse_basis_rows);
+        auto check = [&](const std::vector<std::pair<Column, double>>& x) {
+            std::vector<long long> cut(p.length.size(), 0);
+            for (const auto& [col, v] : x) {
+                mm w = 0;
+                for (const auto& [i, t] : col) {
+                    w += p.weight(i) * t;
+                    cut[static_cast<std::size_t>(i)] += t * static_cast<long long>(std::floor(v + 1e-9));
+                }
+                EXPECT_LE(w, p.capacity());
+            }
+            for (int i = 0; i < p.size(); ++i) EXPECT_LE(cut[static_cast<std::size_t>(i)], p.demand[static_cast<std::size_t>(i)]);
+        };
+        int shown = 0;
+        Pool pool;
+        const Stop stop(240000000, Clock::now() + std::chrono::hours(1), nullptr);
+        const Relaxation r = relax(p, p.demand, pool, stop, [&](const std::vector<std::pair<Column, double>>& x, long long) {
+            check(x);
+            ++shown;
+            return false;
+        });
+        check(r.x);
+        EXPECT_GT(shown, 0);
+        EXPECT_FALSE(r.x.empty());
     }
 }

@@ -72,6 +72,26 @@ else()
   endif()
 endif()
 
+# The pieces sheet is read again as it is written: from the file, or from
+# the bytes kept when they came from the standard input.
+foreach(from file stdin)
+  set(case "the plan workbook of a CSV from the ${from}")
+  if(from STREQUAL "file")
+    run(schedule.csv -o plan-${from}.xlsx)
+  else()
+    execute_process(COMMAND ${emulator} "${PROGRAM}" - -o plan-${from}.xlsx INPUT_FILE "${WORK}/schedule.csv"
+      WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  endif()
+  if(NOT status EQUAL 0)
+    fail("status ${status}")
+  else()
+    run(plan-${from}.xlsx --summary)
+    if(NOT status EQUAL 0 OR NOT out STREQUAL from_csv)
+      fail("the plan's pieces planned otherwise (status ${status})")
+    endif()
+  endif()
+endforeach()
+
 set(case "a damaged workbook")
 # A zip's first bytes, then no archive at all.
 string(ASCII 3 4 zip_tail)

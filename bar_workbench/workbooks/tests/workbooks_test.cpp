@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -206,6 +207,84 @@ TEST_P(Workbooks, StockLengthsAndRemnantsUsed) {
         std::vector<std::vector<std::string>> body = body_of(c.sheet);
         for (auto& row : body) row.resize(c.rows.front().size());
         EXPECT_EQ(body, c.rows) << c.sheet;
+    }
+}
+
+// The cutting list written row by row, its pieces handed over one at a
+// time (vardel-cut's million-row schedules), reads back cell for cell as
+// the workbook built whole, and as the cells it was given.
+TEST_P(Workbooks, CuttingListStreamedReadsBackAsTheWholeOne) {
+    struct Case {
+        const char* name;
+        std::vector<cutting::Piece> pieces;
+        std::vector<cutting::Stock> stocks;
+        std::vector<cutting::Remnant> remnants;
+    };
+    const std::vector<Case> cases = {
+        {"one stock", {{12, 4350, 10, "الدور الأول / ك1 / أ"}, {12, 2175, 7, "=ب2"}, {10, 1237, 25, "٣"}}, {{12000}}, {}},
+        {"stocks, remnant, split", {{16, 5500, 9, "أ"}, {16, 13500, 3, "سقف / عمود"}, {12, 2900, 30, ""}},
+         {{12000}, {9000}}, {{16, 4100, 1}}},
+        {"many patterns", {}, {{12000}}, {}},
+    };
+    for (Case c : cases) {
+        if (c.pieces.empty())
+            for (int i = 0; i < 300; ++i) c.pieces.push_back({8 + 2 * (i % 3), 300 + 37 * i, 1 + i % 4, "B" + std::to_string(i)});
+        cutting::Settings settings;
+        settings.stocks = c.stocks;
+        settings.stock = c.stocks.front().length;
+        settings.remnants = c.remnants;
+        const cutting::Result plan = cutting::plan(c.pieces, settings);
+        ASSERT_EQ(plan.error, "") << c.name;
+        const xlsx::Workbook whole = workbooks::cutting_list(plan.plan, c.pieces, settings);
+        int handed = 0;
+        const xlsx::Workbook streamed = workbooks::cutting_list_streamed(
+            plan.plan,
+            [&](const std::function<void(const cutting::Piece&)>& put) {
+                for (const cutting::Piece& p : c.pieces) put(p);
+                ++handed;
+            },
+            settings);
+        ASSERT_EQ(streamed.sheets.size(), whole.sheets.size()) << c.name;
+        EXPECT_EQ(streamed.shown, whole.shown) << c.name;
+        const std::string whole_bytes = bytes_of(whole), streamed_bytes = bytes_of(streamed);
+        EXPECT_EQ(handed, 1) << c.name << ": the pieces are read once";
+        for (std::size_t i = 0; i < whole.sheets.size(); ++i) {
+            const xlsx::Sheet& model = whole.sheets[i];
+            ASSERT_FALSE(model.more_rows) << c.name;
+            const Rows a = read_sheet(whole_bytes, i), b = read_sheet(streamed_bytes, i);
+            // Row by row from the heading on (the date line above may turn a minute).
+            const long long heading = model.first_row();
+            for (const auto& [n, row] : a) {
+                if (n < heading) continue;
+                ASSERT_TRUE(b.count(n)) << c.name << " sheet " << i << " row " << n;
+                const auto& other = b.at(n);
+                ASSERT_EQ(other.size(), row.size()) << c.name << " sheet " << i << " row " << n;
+                for (std::size_t k = 0; k < row.size(); ++k) {
+                    EXPECT_EQ(other[k].kind, row[k].kind) << c.name << " " << i << ":" << n << ":" << k;
+                    EXPECT_EQ(other[k].text, row[k].text) << c.name << " " << i << ":" << n << ":" << k;
+                    EXPECT_EQ(other[k].formula, row[k].formula) << c.name << " " << i << ":" << n << ":" << k;
+                }
+            }
+            EXPECT_EQ(b.rbegin()->first, a.rbegin()->first) << c.name << " sheet " << i;
+            // Every cell the sheet was given is in the file, none dropped:
+            // the titles but the date, the heading, the rows.
+            for (std::size_t t = 0; t + 1 < model.titles.size(); ++t)
+                EXPECT_EQ(a.at(static_cast<long long>(t) + 1).at(0).text, model.titles[t]) << c.name << " sheet " << i;
+            ASSERT_EQ(a.at(heading).size(), model.heading.size()) << c.name << " sheet " << i;
+            for (std::size_t k = 0; k < model.heading.size(); ++k) EXPECT_EQ(a.at(heading)[k].text, model.heading[k]);
+            ASSERT_EQ(a.rbegin()->first, heading + static_cast<long long>(model.rows.size())) << c.name << " sheet " << i;
+            for (std::size_t r = 0; r < model.rows.size(); ++r) {
+                const auto& row = a.at(heading + 1 + static_cast<long long>(r));
+                for (std::size_t k = 0; k < model.rows[r].size(); ++k) {
+                    const xlsx::Cell& cell = model.rows[r][k];
+                    const xlsx_read::Cell none;
+                    const xlsx_read::Cell& got = k < row.size() ? row[k] : none;
+                    if (cell.kind == xlsx::Cell::Empty) EXPECT_EQ(got.kind, xlsx_read::Cell::Empty);
+                    else if (cell.kind == xlsx::Cell::Text) EXPECT_EQ(got.text, cell.text) << c.name << " " << i << ":" << r;
+                    else EXPECT_NEAR(got.number, cell.number, 1e-9) << c.name << " " << i << ":" << r << ":" << k;
+                }
+            }
+        }
     }
 }
 

@@ -158,6 +158,13 @@ Packing less_scrap(const Problem& p, const Packing& packing, mm keep, const Stop
 std::optional<Packing> fill(const Problem& p, const std::vector<long long>& d, long long bars, const Stop& stop,
                             const std::vector<std::pair<Column, double>>& hints = {});
 
+// ---- cover.cpp: every bar filled exactly, as an exact cover ----
+// The pieces in bars each cut to the millimetre (so in total / capacity
+// bars), the piece with the fewest ways of completing its bar placed
+// first. Nothing when the total is no whole number of bars, or no such plan
+// was found within the work.
+std::optional<Packing> cover(const Problem& p, const std::vector<long long>& d, const Stop& stop);
+
 // ---- small_search.cpp: every plan of a few pieces, the best kept ----
 // A kind of bar the pieces may be cut from: a stock length or a remnant.
 struct BarKind {

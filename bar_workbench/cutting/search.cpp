@@ -512,8 +512,18 @@ Solved solve(const Problem& p, bool search, const Stop& stop, const std::functio
     wide total = 0;
     for (int i = 0; i < p.size(); ++i) total += static_cast<wide>(p.weight(i)) * p.demand[static_cast<std::size_t>(i)];
     if (total == static_cast<wide>(by_length) * p.capacity()) {
+        // Where most bars take a piece over half a bar, as an exact cover
+        // first (cover.cpp), with most of the work.
+        long long longs = 0;
+        for (int i = 0; i < p.size() && 2 * p.weight(i) > p.capacity(); ++i) longs += p.demand[static_cast<std::size_t>(i)];
+        std::optional<Packing> filled;
+        if (2 * longs >= by_length) {
+            const Stop most = stop.part(stop.left() / 4 * 3);
+            filled = cover(p, p.demand, most);
+            stop.take(most);
+        }
         const Stop part = stop.part(stop.left() / 8);
-        std::optional<Packing> filled = fill(p, p.demand, out.bound, part);
+        if (!filled) filled = fill(p, p.demand, out.bound, part);
         stop.take(part);
         if (filled) {
             out.packing = std::move(*filled);

@@ -129,8 +129,8 @@ long long ceil_bound(double lb);
 long long length_bound(const Problem& p, const Stop& stop);
 
 // ---- exact_fill.cpp: bars cut to the millimetre, one after another ----
-// Each bar from the longest pieces left, closed by one or two pieces that
-// fill it exactly where there are such; one piece at a time, so meant for
+// Each bar from the longest pieces left, closed by one, two or three pieces
+// that fill it exactly where there are such; one piece at a time, so meant for
 // pieces counted in ones (many distinct lengths). Nothing when the stop
 // comes first.
 std::optional<Packing> fill_exactly(const Problem& p, std::vector<long long> d, const Stop& stop);

@@ -244,6 +244,36 @@ TEST(ExactFill, ManyDistinctLengthsCutWithinABarOfTheBarsTheyCameFrom) {
     }
 }
 
+// Distinct lengths of a fifth to three eighths of a bar, one to four of
+// each, as a schedule of many lengths has them: three or four a bar, so that
+// a bar closed by a short piece leaves the middle ones three to a bar, short
+// of full (a bar over in fifty). Cut exactly, within a bar in a hundred of
+// the length bound, the same plan twice.
+TEST(ExactFill, ThreeOrFourPiecesABarCutWithinABarInAHundredOfTheLengthBound) {
+    struct Case { mm stock; mm kerf; int lengths; mm lo; mm hi; };
+    const Case cases[] = {{12000, 0, 1000, 2500, 4500}, {12000, 3, 1200, 2500, 4500}, {6000, 0, 700, 1250, 2250}, {12000, 0, 1600, 2500, 4500}};
+    Rng g{0x94d049bb133111ebull};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stock " + std::to_string(c.stock) + " kerf " + std::to_string(c.kerf));
+        std::map<mm, long long, std::greater<>> count;
+        while (static_cast<int>(count.size()) < c.lengths) {
+            const mm len = g.in(c.lo, c.hi);
+            if (!count.count(len)) count[len] = g.in(1, 4);
+        }
+        Problem p;
+        p.stock = c.stock;
+        p.kerf = c.kerf;
+        for (const auto& [len, n] : count) { p.length.push_back(len); p.demand.push_back(n); }
+        const Stop stop(1LL << 40, Clock::now() + std::chrono::hours(1), nullptr);
+        const auto packing = fill_exactly(p, p.demand, stop);
+        ASSERT_TRUE(packing.has_value());
+        expect_cuts_all(p, *packing);
+        const long long bound = length_bound(p, stop);
+        EXPECT_LE(bars_of(*packing), bound + bound / 100);
+        EXPECT_EQ(fill_exactly(p, p.demand, stop), packing);
+    }
+}
+
 // The sparse basis on the small schedules above: its bound never exceeds
 // the fewest bars, and where both end at the optimum it is the dense one's.
 TEST(Relaxation, SparseBasisAgreesWithTheDenseOne) {

@@ -14,7 +14,7 @@
 // number of departures from the first way, more each round; a rest that
 // failed is remembered; each long piece's count of ways is kept from bar to
 // bar and counted again only where the last bar took a length it used.
-#include "engine.h"
+#include "backtrack.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,17 +40,8 @@ constexpr int most_added = 6;
 constexpr int probe_short = 8;
 // Pieces left below which every way is tried at no cost of departures.
 constexpr long long full_tail = 30;
-constexpr std::size_t most_remembered = std::size_t{1} << 20;
-constexpr int every_way = 1 << 30;
 
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
-class Cover {
+class Cover : Backtrack {
     // Per long length, its ways counted and the short lengths they use,
     // kept from bar to bar.
     struct Ways {
@@ -61,7 +52,7 @@ class Cover {
     };
 
 public:
-    Cover(const Problem& p, const std::vector<long long>& d, const Stop& stop) : p_(p), d_(d), stop_(stop) {
+    Cover(const Problem& p, const std::vector<long long>& d, const Stop& stop) : Backtrack(stop), p_(p), d_(d) {
         m_ = p.size();
         cap_ = p.capacity();
         for (int i = 0; i < m_; ++i) {
@@ -98,17 +89,6 @@ public:
     }
 
 private:
-    // Steps are handed to the stop in lots, so that looking at the clock
-    // stays cheap.
-    bool spend(long long n) {
-        steps_ += n;
-        if (steps_ >= 4096) {
-            stop_.spend(steps_);
-            steps_ = 0;
-            if (stop_.now()) cut_ = true;
-        }
-        return !cut_;
-    }
 
     void take(int k, long long t) {
         d_[static_cast<std::size_t>(k)] -= t;
@@ -230,10 +210,7 @@ private:
         }
         if (pieces_ == 0) return true;
         if (!spend(64 + m_ / 4)) return false;
-        if (auto it = failed_.find(hash_); it != failed_.end() && it->second >= allowed) {
-            if (it->second < every_way) ++narrowed_;
-            return false;
-        }
+        if (failed_before(hash_, allowed)) return false;
         tail_ = m_ - 1;
         while (left(tail_) == 0) --tail_;
         int first = 0;
@@ -453,10 +430,7 @@ private:
     }
 
     void remember_failed(int allowed, long long narrowed) {
-        if (cut_) return;
-        if (failed_.size() >= most_remembered) failed_.clear();
-        int& f = failed_[hash_];
-        f = std::max(f, narrowed_ == narrowed ? every_way : allowed);
+        if (!cut_) Backtrack::remember_failed(hash_, allowed, narrowed);
     }
 
     // The first index from `from` on whose weight is at most `room`.
@@ -621,7 +595,6 @@ private:
 
     const Problem& p_;
     std::vector<long long> d_;
-    const Stop& stop_;
     int m_ = 0;
     mm cap_ = 0;
     int longs_ = 0;  // lengths over half a bar: the first ones
@@ -631,7 +604,6 @@ private:
     long long pieces_ = 0;
     int tail_ = 0;  // the last length still asked
     std::vector<mm> least_;  // least_[k]: the k shortest pieces left together
-    std::unordered_map<std::uint64_t, int> failed_;
     std::vector<Column> chosen_;
     // One count or list of ways at a time.
     bool listing_ = false;
@@ -650,9 +622,6 @@ private:
     std::vector<long long> use_;  // the ways counted that use each length
     std::vector<Column> ways_;
     bool listed_short_ = false;
-    long long steps_ = 0;
-    bool cut_ = false;
-    long long narrowed_ = 0;  // ways left untried by the limits
 };
 
 }  // namespace

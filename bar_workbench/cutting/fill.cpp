@@ -8,7 +8,7 @@
 // towards lengths the pieces left can add up to. Backtracking allows a
 // number of departures from the first way, more each round; the last
 // pieces are searched in full; a rest that failed is remembered.
-#include "engine.h"
+#include "backtrack.h"
 
 #include <algorithm>
 #include <numeric>
@@ -29,20 +29,11 @@ constexpr std::size_t most_ways = 48;
 constexpr long long steps_per_bar = 40000;
 constexpr int probe_pieces = 6;  // pieces whose ways are counted to choose the bar
 constexpr std::size_t most_reach_words = std::size_t{1} << 21;  // 16 MB
-constexpr std::size_t most_remembered = std::size_t{1} << 20;  // residuals known to fail
-constexpr int every_way = 1 << 30;  // a residual that fails with every way tried
 
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
-class Fill {
+class Fill : Backtrack {
 public:
     Fill(const Problem& p, const std::vector<long long>& d, const Stop& stop, const std::vector<std::pair<Column, double>>& hints)
-        : p_(p), d_(d), stop_(stop) {
+        : Backtrack(stop), p_(p), d_(d) {
         for (const auto& [c, x] : hints) hints_[c] += x;
         m_ = p.size();
         for (int i = 0; i < m_; ++i) {
@@ -83,17 +74,6 @@ public:
     }
 
 private:
-    // Steps are handed to the stop in lots, so that looking at the clock
-    // stays cheap.
-    bool spend(long long n) {
-        steps_ += n;
-        if (steps_ >= 4096) {
-            stop_.spend(steps_);
-            steps_ = 0;
-            if (stop_.now()) cut_ = true;
-        }
-        return !cut_;
-    }
 
     // The bars left from here: `bars` of them, `slack` still to waste,
     // `allowed` departures from the first way at each level.
@@ -103,10 +83,7 @@ private:
         if (i == m_) return true;
         if (bars <= 0 || !spend(8 + m_ / 8)) return false;
         // A residual already searched with as many departures.
-        if (auto it = failed_.find(hash_ ^ mix(static_cast<std::uint64_t>(bars))); it != failed_.end() && it->second >= allowed) {
-            if (it->second < every_way) ++narrowed_;
-            return false;
-        }
+        if (failed_before(hash_ ^ mix(static_cast<std::uint64_t>(bars)), allowed)) return false;
         // Pieces over half a bar each need one of their own.
         long long big = 0;
         for (int k = i; k < m_ && 2 * w_[k] > p_.capacity(); ++k) big += d_[static_cast<std::size_t>(k)];
@@ -160,12 +137,7 @@ private:
                 if (k != i || t > 1) give(k, k == i ? t - 1 : t);
         }
         if (!ok) give(i, 1);
-        if (!ok && !cut_) {
-            // Failed for good when nothing below was left untried.
-            if (failed_.size() >= most_remembered) failed_.clear();
-            int& f = failed_[hash_ ^ mix(static_cast<std::uint64_t>(bars))];
-            f = std::max(f, narrowed_ == narrowed ? every_way : allowed);
-        }
+        if (!ok && !cut_) remember_failed(hash_ ^ mix(static_cast<std::uint64_t>(bars)), allowed, narrowed);
         return ok;
     }
 
@@ -314,14 +286,12 @@ private:
 
     const Problem& p_;
     std::vector<long long> d_;
-    const Stop& stop_;
     int m_ = 0;
     std::vector<mm> w_;
     std::vector<std::uint64_t> key_;
     std::uint64_t hash_ = 0;
     long long pieces_ = 0;
     std::vector<wide> suffix_;
-    std::unordered_map<std::uint64_t, int> failed_;
     std::map<Column, double> hints_;
     std::vector<Column> chosen_;
     std::vector<std::pair<mm, Column>> ways_;
@@ -332,9 +302,6 @@ private:
     std::size_t words_ = 0;
     std::vector<std::uint64_t> reach_;  // rows of build_reach()
     bool reaching_ = false;
-    long long steps_ = 0;
-    bool cut_ = false;
-    long long narrowed_ = 0;  // ways left untried by the limits
 };
 
 }  // namespace

@@ -150,28 +150,7 @@ private:
         listed_short_ = look_ > budget_ || count_ >= limit_;
         std::vector<Column> out = std::move(ways_);
         ways_.clear();
-        // The fewest pieces first, then the ways whose pieces the other
-        // bars could use least.
-        std::vector<std::pair<std::pair<std::size_t, long long>, std::size_t>> order;
-        for (std::size_t r = 0; r < out.size(); ++r) {
-            long long u = 0;
-            for (const auto& [i, t] : out[r]) u += usage(i, t);
-            order.push_back({{out[r].size(), u}, r});
-        }
-        std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        std::vector<Column> sorted;
-        for (const auto& o : order) {
-            Column c = std::move(out[o.second]);
-            c.push_back({j, 1});
-            std::sort(c.begin(), c.end());
-            Column merged;
-            for (const auto& [i, t] : c) {
-                if (!merged.empty() && merged.back().first == i) merged.back().second += t;
-                else merged.push_back({i, t});
-            }
-            sorted.push_back(std::move(merged));
-        }
-        return sorted;
+        return ordered_with(std::move(out), j);
     }
     // With each long piece whose room takes it: the rest of that room by
     // none, one or two more short pieces (one short piece of `j` taken).
@@ -486,8 +465,12 @@ private:
         listed_short_ = look_ > budget_ || count_ >= limit_ || deep;
         std::vector<Column> out = std::move(ways_);
         ways_.clear();
-        // Of the ways of as many pieces, those whose pieces the other bars
-        // could use least first.
+        return ordered_with(std::move(out), a);
+    }
+
+    // The ways with the fewest pieces first and, of those, the ones whose
+    // pieces the other bars could use least; each with one `piece` more.
+    std::vector<Column> ordered_with(std::vector<Column> out, int piece) {
         std::vector<std::pair<std::pair<std::size_t, long long>, std::size_t>> order;
         for (std::size_t r = 0; r < out.size(); ++r) {
             long long u = 0;
@@ -495,22 +478,19 @@ private:
             order.push_back({{out[r].size(), u}, r});
         }
         std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        {
-            std::vector<Column> sorted;
-            for (const auto& o : order) sorted.push_back(std::move(out[o.second]));
-            out = std::move(sorted);
-        }
-        for (Column& c : out) {
-            c.push_back({a, 1});
+        std::vector<Column> sorted;
+        for (const auto& o : order) {
+            Column c = std::move(out[o.second]);
+            c.push_back({piece, 1});
             std::sort(c.begin(), c.end());
             Column merged;
             for (const auto& [i, t] : c) {
                 if (!merged.empty() && merged.back().first == i) merged.back().second += t;
                 else merged.push_back({i, t});
             }
-            c = std::move(merged);
+            sorted.push_back(std::move(merged));
         }
-        return out;
+        return sorted;
     }
 
     // The ways into `room`, one piece more each round; true when ways of

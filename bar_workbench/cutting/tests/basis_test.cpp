@@ -2,6 +2,7 @@
 // after replaced columns and after factoring again, B⁻¹w solves B x = w
 // and wᵀB⁻¹ solves yᵀB = wᵀ.
 #include "basis.h"
+#include "rng.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 using namespace cutting::engine;
 
 namespace {
-
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-        return s;
-    }
-    long long in(long long a, long long b) { return a + static_cast<long long>(next() % static_cast<std::uint64_t>(b - a + 1)); }
-};
 
 using Columns = std::vector<SparseBasis::Entries>;
 

@@ -1,6 +1,7 @@
 // The knapsack of the pricing and the continuous relaxation, inside the
 // engine: against every pattern tried one by one, and against known optima.
 #include "engine.h"
+#include "rng.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@ using namespace cutting;
 using namespace cutting::engine;
 
 namespace {
-
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-        return s;
-    }
-    long long in(long long a, long long b) { return a + static_cast<long long>(next() % static_cast<std::uint64_t>(b - a + 1)); }
-};
 
 // A problem of up to `lengths` distinct lengths from `lo` to `hi`, longest first; no demands yet.
 Problem random_lengths(Rng& g, mm stock, mm kerf, int lengths, long long lo, long long hi) {

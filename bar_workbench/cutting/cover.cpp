@@ -136,13 +136,17 @@ private:
         // the long pieces' ways will place it.
         return count_ == 0 ? std::numeric_limits<std::size_t>::max() : count_;
     }
-    std::vector<Column> list_short(int j) {
+    // Ways are listed, not only counted, up to most_ways of them.
+    void begin_listing() {
         listing_ = true;
         count_ = 0;
         limit_ = most_ways;
         budget_ = steps_to_list;
         look_ = 0;
         ways_.clear();
+    }
+    std::vector<Column> list_short(int j) {
+        begin_listing();
         take(j, 1);
         short_ways(j);
         give(j, 1);
@@ -449,12 +453,7 @@ private:
     // The ways of completing the bar of one piece of `a`, the fewest pieces
     // first and, of those, the longest first.
     std::vector<Column> list_ways(int a) {
-        listing_ = true;
-        count_ = 0;
-        limit_ = most_ways;
-        budget_ = steps_to_list;
-        look_ = 0;
-        ways_.clear();
+        begin_listing();
         take(a, 1);
         const mm room = cap_ - w_[a];
         added_.clear();

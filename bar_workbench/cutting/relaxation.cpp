@@ -170,12 +170,7 @@ public:
                 for (const auto& [q, t] : enter.entries) u[static_cast<std::size_t>(q)] = static_cast<double>(t);
                 stop_.spend(lu_.ftran(u) / 2);
             } else {
-                for (std::size_t r = 0; r < m_; ++r) {
-                    double s = 0;
-                    const double* row = &inv_[r * m_];
-                    for (const auto& [q, t] : enter.entries) s += row[q] * static_cast<double>(t);
-                    u[r] = s;
-                }
+                dense_direction(enter.entries, u);
             }
             std::size_t leave = m_;
             double theta = 0;
@@ -311,6 +306,16 @@ private:
         }
         factored_ = lu_.entries();
     }
+    // B⁻¹a by the dense inverse, from the pattern's entries alone.
+    template <class Entries>
+    void dense_direction(const Entries& e, std::vector<double>& u) const {
+        for (std::size_t r = 0; r < m_; ++r) {
+            double s = 0;
+            const double* row = &inv_[r * m_];
+            for (const auto& [q, t] : e) s += row[static_cast<std::size_t>(q)] * static_cast<double>(t);
+            u[r] = s;
+        }
+    }
     // The patterns of `start_` brought in by the ratio test, a basis pattern
     // of one length leaving first where several could.
     // (A dense inverse only: many lengths keep their own start.)
@@ -324,11 +329,7 @@ private:
         for (const Column& c : start_) {
             const auto e = project(c);
             if (e.empty()) continue;
-            for (std::size_t r = 0; r < m_; ++r) {
-                double s = 0;
-                for (const auto& [q, t] : e) s += inv_[r * m_ + static_cast<std::size_t>(q)] * static_cast<double>(t);
-                u[r] = s;
-            }
+            dense_direction(e, u);
             std::size_t leave = m_;
             double theta = 0;
             for (std::size_t r = 0; r < m_; ++r) {
